@@ -1,0 +1,82 @@
+// Text forms of values and "{0}"-style formatting.
+#include "core/TextFormat.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace Core {
+namespace {
+
+template <class F>
+std::string FloatText(F value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string ToText(bool value) { return value ? "True" : "False"; }
+std::string ToText(double value) { return FloatText(value); }
+std::string ToText(float value) { return FloatText(value); }
+
+std::string ToText(const std::any& value) {
+  if (!value.has_value()) return {};
+  if (auto p = std::any_cast<std::string>(&value)) return *p;
+  if (auto p = std::any_cast<const char*>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<std::string_view>(&value)) return std::string(*p);
+  if (auto p = std::any_cast<bool>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<int>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<unsigned>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<long>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<long long>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<unsigned long>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<std::int16_t>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<std::uint8_t>(&value)) return ToText(static_cast<unsigned>(*p));
+  if (auto p = std::any_cast<float>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<double>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<char>(&value)) return ToText(*p);
+  return value.type().name();
+}
+
+std::string FormatArray(std::string_view format, const std::vector<std::string>& args) {
+  std::string out;
+  out.reserve(format.size() + 16 * args.size());
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    if (c == '}') {
+      if (i + 1 < format.size() && format[i + 1] == '}') {
+        out += '}';
+        ++i;
+        continue;
+      }
+      throw FormatException("Input string was not in a correct format.");
+    }
+    if (c != '{') {
+      out += c;
+      continue;
+    }
+    if (i + 1 < format.size() && format[i + 1] == '{') {
+      out += '{';
+      ++i;
+      continue;
+    }
+    std::size_t end = format.find('}', i + 1);
+    if (end == std::string_view::npos || end == i + 1)
+      throw FormatException("Input string was not in a correct format.");
+    std::string_view inside = format.substr(i + 1, end - i - 1);
+    std::size_t index = 0;
+    auto parsed = std::from_chars(inside.data(), inside.data() + inside.size(), index);
+    if (parsed.ec != std::errc() || parsed.ptr != inside.data() + inside.size())
+      throw FormatException("Input string was not in a correct format.");
+    if (index >= args.size())
+      throw FormatException("Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
+    out += args[index];
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace Core
