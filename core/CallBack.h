@@ -138,7 +138,10 @@ class Delegate<R(A...)> {
   Delegate(T* target, F&& closure) {
     Entry entry;
     entry.target = static_cast<const void*>(target);
-    entry.method = detail::MakeClosureId<std::decay_t<F>>();
+    if constexpr (std::is_pointer_v<std::decay_t<F>>)
+      entry.method = detail::MakeMethodId(closure);  // a function pointer: identified by its address
+    else
+      entry.method = detail::MakeClosureId<std::decay_t<F>>();
     entry.thunk = std::forward<F>(closure);
     entry.tracked = detail::Tracks(target);
     if (entry.tracked) entry.life = detail::LifeOf(target);

@@ -38,6 +38,16 @@ std::string ToText(T value) {
   return std::string(buffer, result.ptr);
 }
 
+// A pointer that is not text gives its address in hexadecimal (never the pointer-to-bool conversion).
+template <class T>
+  requires(!std::is_same_v<std::remove_cv_t<T>, char>)
+std::string ToText(T* pointer) {
+  char buffer[2 + 2 * sizeof(void*)] = {'0', 'x'};
+  auto result = std::to_chars(buffer + 2, buffer + sizeof buffer, reinterpret_cast<std::uintptr_t>(pointer), 16);
+  return std::string(buffer, result.ptr);
+}
+inline std::string ToText(char* value) { return ToText(static_cast<const char*>(value)); }
+
 template <class T>
   requires std::is_enum_v<T>
 std::string ToText(T value) {

@@ -42,6 +42,9 @@ TEST_F(CallBackTest, EqualWhenSameFunctionsWithSameTargets) {
   EXPECT_FALSE(CallBack0(&a, &Target::Hit) == CallBack0(&a, &Target::Other));
   EXPECT_EQ(CallBack0(&StaticA), CallBack0(&StaticA));
   EXPECT_FALSE(CallBack0(&StaticA) == CallBack0(&StaticB));
+  // Free functions bound to a target are told apart by address.
+  EXPECT_FALSE(CallBack0(&a, &StaticA) == CallBack0(&a, &StaticB));
+  EXPECT_EQ(CallBack0(&a, &StaticA), CallBack0(&a, &StaticA));
   EXPECT_TRUE(CallBack0() == nullptr);
   // A closure is identified by its type and target.
   auto make = [](Target* t) { return CallBack0(t, [t] { t->Hit(); }); };

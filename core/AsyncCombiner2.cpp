@@ -1,0 +1,56 @@
+// The handle-less join counter and its completion event.
+#include "core/AsyncCombiner2.h"
+
+#include "core/Logger.h"
+
+#include <exception>
+#include <memory>
+
+namespace Core {
+
+AsyncCombiner2::CompleteEvent& AsyncCombiner2::CompleteEvent::operator+=(const CallBack0& subscriber) {
+  std::lock_guard lock(mutex);
+  subscribers += subscriber;
+  return *this;
+}
+
+AsyncCombiner2::CompleteEvent& AsyncCombiner2::CompleteEvent::operator-=(const CallBack0& subscriber) {
+  std::lock_guard lock(mutex);
+  subscribers -= subscriber;
+  return *this;
+}
+
+void AsyncCombiner2::CompleteEvent::Invoke() const {
+  CallBack0 copy;
+  {
+    std::lock_guard lock(mutex);
+    copy = subscribers;
+  }
+  const auto* entries = copy.Entries();
+  if (entries == nullptr) return;
+  for (const CallBack0::Entry& entry : *entries) {
+    std::shared_ptr<const void> hold;  // keeps a shared target alive during its call
+    if (entry.tracked && !(hold = entry.life.lock())) continue;
+    try {
+      entry.thunk();
+    } catch (const std::exception& e) {
+      Logger::LogException(e.what());
+    } catch (...) {
+      Logger::LogException("unknown exception in an AsyncCombiner2 completion subscriber");
+    }
+  }
+}
+
+void AsyncCombiner2::BeginAsync() { ++count; }
+
+void AsyncCombiner2::ReadyAsync() {
+  Ready = true;
+  if (count <= 0) OnComplete.Invoke();
+}
+
+void AsyncCombiner2::OnFinish() {
+  --count;
+  if (count <= 0 && Ready) OnComplete.Invoke();
+}
+
+}  // namespace Core

@@ -1,0 +1,129 @@
+// The byte scrambler and the loading of its key table.
+#include "core/CustomEncryption.h"
+
+#include "data/EmbeddedData.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace Core {
+namespace {
+
+constexpr const char* kTableVariable = "CLIENT_BYTE_SCRAMBLER_KEY";
+
+struct TableState {
+  std::mutex mutex;                                    // guards `table`
+  std::shared_ptr<const CustomEncryption::Table> table;  // null until first use
+};
+
+TableState& State() {
+  static TableState state;
+  return state;
+}
+
+std::shared_ptr<const CustomEncryption::Table> EmbeddedTable() {
+  auto table = std::make_shared<CustomEncryption::Table>();
+  std::span<const unsigned char> bytes = ClientData::Find("byte_scrambler.key");
+  if (bytes.size() != table->size()) {
+    std::fprintf(stderr, "CustomEncryption: the built-in key table is missing or not 256 bytes long\n");
+    return table;
+  }
+  std::copy(bytes.begin(), bytes.end(), table->begin());
+  return table;
+}
+
+// The table named by the environment variable, or null (with the reason on stderr) when it is unusable.
+std::shared_ptr<const CustomEncryption::Table> FileTable(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "CustomEncryption: cannot open %s file %s; using the built-in key table\n", kTableVariable,
+                 path);
+    return nullptr;
+  }
+  std::vector<char> bytes;
+  bytes.resize(257);  // one more than needed, to notice a longer file
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (file.gcount() != 256) {
+    std::fprintf(stderr, "CustomEncryption: %s file %s is not exactly 256 bytes long; using the built-in key table\n",
+                 kTableVariable, path);
+    return nullptr;
+  }
+  auto table = std::make_shared<CustomEncryption::Table>();
+  for (std::size_t i = 0; i < table->size(); ++i) (*table)[i] = static_cast<std::uint8_t>(bytes[i]);
+  return table;
+}
+
+std::shared_ptr<const CustomEncryption::Table> LoadTable() {
+  const char* path = std::getenv(kTableVariable);
+  if (path != nullptr && *path != '\0') {
+    if (auto table = FileTable(path)) return table;
+  }
+  return EmbeddedTable();
+}
+
+}  // namespace
+
+std::shared_ptr<const CustomEncryption::Table> CustomEncryption::funnyShifts() {
+  TableState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.table) state.table = LoadTable();
+  return state.table;
+}
+
+void CustomEncryption::SetTable(std::span<const std::uint8_t, 256> table) {
+  auto copy = std::make_shared<Table>();
+  std::copy(table.begin(), table.end(), copy->begin());
+  TableState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.table = std::move(copy);
+}
+
+void CustomEncryption::ResetTable() {
+  TableState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.table.reset();
+}
+
+void CustomEncryption::Shift(std::span<std::uint8_t> buffer, int offset, int len, int keyOffset) {
+  if (len <= 0) return;
+  if (offset < 0 || keyOffset < 0) throw std::out_of_range("CustomEncryption.Shift: negative offset");
+  const std::shared_ptr<const Table> table = funnyShifts();
+  const std::size_t start = static_cast<std::size_t>(offset);
+  const std::size_t end = start + static_cast<std::size_t>(len);
+  const std::size_t stop = std::min(end, std::max(start, buffer.size()));
+  // 64-bit key position: keyOffset + i may pass the int range for long files.
+  std::uint64_t key = static_cast<std::uint64_t>(keyOffset);
+  for (std::size_t i = start; i < stop; ++i, ++key) buffer[i] ^= (*table)[key & 0xFF];
+  if (end > buffer.size()) throw std::out_of_range("CustomEncryption.Shift: range past the end of the buffer");
+}
+
+void CustomEncryption::Crypto(std::span<std::uint8_t> data, int len, int key1) {
+  if (len < 4) return;
+  const std::uint32_t k = static_cast<std::uint32_t>(key1) + static_cast<std::uint32_t>(data.size());
+  const std::uint8_t k0 = static_cast<std::uint8_t>(k);
+  const std::uint8_t k1 = static_cast<std::uint8_t>(k >> 8);
+  const std::uint8_t k2 = static_cast<std::uint8_t>(k >> 16);
+  const std::uint8_t k3 = static_cast<std::uint8_t>(k >> 24);
+  const std::size_t groups = static_cast<std::size_t>(len) & ~static_cast<std::size_t>(3);
+  for (std::size_t g = 0; g < groups; g += 4) {
+    const std::uint8_t o = static_cast<std::uint8_t>(g);
+    const std::uint8_t masks[4] = {
+        static_cast<std::uint8_t>(static_cast<std::uint8_t>(k0 + o) ^ k1),
+        static_cast<std::uint8_t>(static_cast<std::uint8_t>(k1 + o) ^ k2),
+        static_cast<std::uint8_t>(static_cast<std::uint8_t>(k2 + o) ^ k0),
+        static_cast<std::uint8_t>(static_cast<std::uint8_t>(k3 + o) ^ k3),
+    };
+    for (std::size_t j = 0; j < 4; ++j) {
+      if (g + j >= data.size()) throw std::out_of_range("CustomEncryption.Crypto: length past the end of the data");
+      data[g + j] ^= masks[j];
+    }
+  }
+}
+
+}  // namespace Core
