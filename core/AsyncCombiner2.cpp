@@ -33,10 +33,8 @@ void AsyncCombiner2::CompleteEvent::Invoke() const {
     if (entry.tracked && !(hold = entry.life.lock())) continue;
     try {
       entry.thunk();
-    } catch (const std::exception& e) {
-      Logger::LogException(e.what());
     } catch (...) {
-      Logger::LogException("unknown exception in an AsyncCombiner2 completion subscriber");
+      Logger::LogCurrentException();
     }
   }
 }

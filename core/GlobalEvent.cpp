@@ -88,10 +88,8 @@ void GlobalEvent::Dispatch(const EventKey& key, const ObjectArray& args) {
       if (!callBack.IsEmpty() && callBack.HasTarget()) {
         try {
           callBack(args);
-        } catch (const std::exception& e) {
-          Logger::LogException(e.what());
         } catch (...) {
-          Logger::LogException("unknown exception in an event subscriber");
+          Logger::LogCurrentException();
         }
       }
     }

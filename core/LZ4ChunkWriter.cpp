@@ -30,10 +30,8 @@ LZ4ChunkWriter::~LZ4ChunkWriter() {
   if (closed_) return;
   try {
     Close();
-  } catch (const std::exception& e) {
-    Logger::LogException(e.what());
   } catch (...) {
-    Logger::LogException("LZ4ChunkWriter: unknown error while closing");
+    Logger::LogCurrentException();
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/CallBack.h"
 #include "core/TextFormat.h"
+#include "platform/runtime/ExceptionText.h"
 
 namespace Core {
 
@@ -42,6 +43,11 @@ class Logger {
 
   static void LogException(const std::string& text) {
     if (auto sink = onLogException()) sink(text);
+  }
+
+  // Inside a catch block: logs the exception being handled (its type and message).
+  static void LogCurrentException() {
+    if (auto sink = onLogException()) sink(Runtime::CurrentExceptionText());
   }
 
   static void Assert(bool) {}

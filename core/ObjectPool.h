@@ -103,10 +103,8 @@ void ObjectPool<T>::Clear() {
     if (!onDestory) continue;
     try {
       onDestory(*it);
-    } catch (const std::exception& e) {
-      Logger::LogException(e.what());
     } catch (...) {
-      Logger::LogException("unknown exception in ObjectPool.OnDestory");
+      Logger::LogCurrentException();
     }
   }
   held.clear();

@@ -6,12 +6,9 @@
 #include "platform/runtime/ThreadPool.h"
 
 #include <cassert>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <exception>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <utility>
 
 namespace Core {
@@ -25,20 +22,6 @@ std::vector<CallBack0> WithCapacity() {
   return list;
 }
 
-// Text of the exception being handled: its type and message.
-std::string CurrentFailureText() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
-                                                std::free);
-    return std::string(status == 0 && name ? name.get() : typeid(e).name()) + ": " + e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
 // Runs a batch in order; `batch` is owned by this pump alone, so nothing else changes it meanwhile.
 void RunBatch(const std::vector<CallBack0>& batch) {
   for (const CallBack0& callback : batch) {
@@ -46,7 +29,7 @@ void RunBatch(const std::vector<CallBack0>& batch) {
     try {
       callback();
     } catch (...) {
-      Logger::LogException(CurrentFailureText());
+      Logger::LogCurrentException();
     }
   }
 }

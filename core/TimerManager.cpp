@@ -5,11 +5,8 @@
 #include "platform/engine/FrameDriver.h"
 
 #include <cassert>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <exception>
 #include <string>
-#include <typeinfo>
 #include <utility>
 
 namespace Core {
@@ -19,20 +16,6 @@ std::vector<std::unique_ptr<Timer>> WithCapacity() {
   std::vector<std::unique_ptr<Timer>> list;
   list.reserve(50);
   return list;
-}
-
-// Text of the exception being handled: its type and message.
-std::string CurrentFailureText() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
-                                                std::free);
-    return std::string(status == 0 && name ? name.get() : typeid(e).name()) + ": " + e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
 }
 
 }  // namespace
@@ -82,7 +65,7 @@ void TimerManager::Update() {
       try {
         call();
       } catch (...) {
-        Logger::LogException(CurrentFailureText());
+        Logger::LogCurrentException();
       }
     }
     if (timers[i].get() != timer) continue;  // removed by the callback

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/engine/LogConsole.h"
+#include "platform/runtime/ExceptionText.h"
 
 namespace Engine {
 namespace {
@@ -13,16 +14,6 @@ namespace {
 double SystemSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string CurrentFailureText() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
 }
 
 }  // namespace
@@ -48,7 +39,7 @@ bool World::Live(const Component& component) {
 }
 
 void World::ReportFailure(const char* where, const Component* component) {
-  std::string text = CurrentFailureText();
+  std::string text = Runtime::CurrentExceptionText();
   std::string owner = component && component->owner_ ? component->owner_->Name() : std::string("?");
   LogConsole::LogException(std::string(where) + " of a component on \"" + owner + "\": " + text);
 }

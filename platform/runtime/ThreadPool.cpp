@@ -18,6 +18,7 @@
 #include <boost/asio/post.hpp>
 
 #include "platform/runtime/Environment.h"
+#include "platform/runtime/ExceptionText.h"
 
 namespace Runtime {
 namespace {
@@ -33,16 +34,6 @@ struct Lane {
   std::vector<std::thread> threads;  // empty until started; written only under Pool::startLock_
   std::atomic<bool> started{false};  // false: no thread runs `context` yet
 };
-
-std::string CurrentExceptionText() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
 
 class Pool {
  public:
@@ -147,7 +138,7 @@ class Pool {
     try {
       function();
     } catch (...) {
-      Report(CurrentExceptionText());
+      Report(Runtime::CurrentExceptionText());
     }
   }
 
@@ -183,7 +174,7 @@ class Pool {
         lane.context.run();
         return;
       } catch (...) {
-        Report(CurrentExceptionText());
+        Report(Runtime::CurrentExceptionText());
       }
     }
   }

@@ -71,7 +71,7 @@ TEST(AsyncCombiner2Test, ThrowingSubscriberIsReportedAndTheOthersRun) {
   combiner.OnComplete += b.Callback();
   combiner.ReadyAsync();
   Core::Logger::SetOnLogException(nullptr);
-  EXPECT_EQ(exceptions, (std::vector<std::string>{"completion failed"}));
+  EXPECT_EQ(exceptions, (std::vector<std::string>{"std::runtime_error: completion failed"}));
   EXPECT_EQ(log, (std::vector<std::string>{"b"}));
 }
 

@@ -153,7 +153,7 @@ TEST_F(GlobalEventTest, ThrowingSubscriberIsReportedAndDispatchGoesOn) {
   Core::GlobalEvent::AddEvent(Ui::Open, b.Callback());
   Core::GlobalEvent::DispatchEvent(Ui::Open, {});
   EXPECT_EQ(calls, (std::vector<std::string>{"B", "A"}));
-  EXPECT_EQ(exceptions, (std::vector<std::string>{"subscriber failed"}));
+  EXPECT_EQ(exceptions, (std::vector<std::string>{"std::runtime_error: subscriber failed"}));
   // Nothing is left counting as "dispatching": removal deletes at once again.
   Core::GlobalEvent::RemoveEvent(Ui::Open, b.Callback());
   EXPECT_FALSE(Core::GlobalEvent::Contains(Ui::Open, b.Callback()));

@@ -105,7 +105,7 @@ TEST_F(ObjectPoolTest, ClearGoesOnWhenOnDestoryThrowsOrReleasesIntoThePool) {
   }));
   pool.Clear();
   EXPECT_EQ(destroyed, 3);
-  EXPECT_EQ(exceptions, (std::vector<std::string>{"destroy failed"}));
+  EXPECT_EQ(exceptions, (std::vector<std::string>{"std::runtime_error: destroy failed"}));
   EXPECT_EQ(pool.CountInactive(), 1);
 }
 

@@ -110,7 +110,7 @@ TEST(ThreadPoolTest, ExceptionsReachTheHookAndThreadsGoOn) {
   ThreadPool::WaitForIdle();
   {
     std::lock_guard<std::mutex> guard(lock);
-    EXPECT_EQ(std::count(reported.begin(), reported.end(), "work failed"), static_cast<long>(threads));
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), "std::runtime_error: work failed"), static_cast<long>(threads));
     EXPECT_EQ(std::count(reported.begin(), reported.end(), "unknown exception"), static_cast<long>(threads));
     EXPECT_EQ(reported.size(), 2 * threads);
   }
