@@ -1,4 +1,4 @@
-// Exception types the run time's streams promise: I/O failure, unsupported operation, use after close, bad argument.
+// Exception types the run time promises: I/O failure, unsupported or unimplemented operation, use after close, bad argument.
 #pragma once
 
 #include <exception>
@@ -38,10 +38,36 @@ class IOException : public std::runtime_error {
   std::string innerMessage_;  // empty: no underlying failure text
 };
 
+// A read needed more bytes than the stream had left.
+class EndOfStreamException : public IOException {
+ public:
+  explicit EndOfStreamException(const std::string& message = "Unable to read beyond the end of the stream.")
+      : IOException(message) {}
+};
+
+// A file that had to exist does not (nor does a folder on its path).
+class FileNotFoundException : public IOException {
+ public:
+  FileNotFoundException(const std::string& message, const std::string& fileName)
+      : IOException(message), fileName_(fileName) {}
+
+  const std::string& FileName() const noexcept { return fileName_; }
+
+ private:
+  std::string fileName_;  // the path that was not found
+};
+
 // The stream cannot do this at all (reading a write-only stream, seeking a pipe, ...).
 class NotSupportedException : public std::logic_error {
  public:
   explicit NotSupportedException(const std::string& message = "Specified method is not supported.")
+      : std::logic_error(message) {}
+};
+
+// The operation is not implemented for this value (an unknown kind asked of a factory).
+class NotImplementedException : public std::logic_error {
+ public:
+  explicit NotImplementedException(const std::string& message = "The method or operation is not implemented.")
       : std::logic_error(message) {}
 };
 
@@ -57,6 +83,18 @@ class ObjectDisposedException : public std::logic_error {
 
  private:
   std::string objectName_;  // empty: not given
+};
+
+// An argument is not acceptable (not a range fault: see ArgumentOutOfRangeException).
+class ArgumentException : public std::invalid_argument {
+ public:
+  explicit ArgumentException(const std::string& message, const std::string& paramName = {})
+      : std::invalid_argument(message), paramName_(paramName) {}
+
+  const std::string& ParamName() const noexcept { return paramName_; }
+
+ private:
+  std::string paramName_;  // empty: not given
 };
 
 // An argument is outside the allowed range (negative position, seek before the start, negative capacity).

@@ -1,0 +1,16 @@
+// Stand-in of the application's native library "native": its x86 processor probe.
+#pragma once
+
+namespace Android {
+
+// The answer is configurable (tests, device settings). Thread-safe.
+class NativeLibrary {
+ public:
+  static constexpr const char* LibraryName = "native";
+
+  // 1 on an x86 processor, else 0.
+  static int native_IsX86Arch();
+  static void SetIsX86Arch(bool isX86);  // false by default
+};
+
+}  // namespace Android

@@ -1,0 +1,57 @@
+// The launch-step names: reports carry the member name as text, with the key-step flag its sender passes.
+#pragma once
+
+#include <string_view>
+
+namespace SDKModule {
+
+enum class SDKReportName {
+  ON_ENGINE_AWAKE = 100,
+  ON_APP_SETTING_OK = 101,
+  ON_CLEAN_CACHE_OK = 102,
+  ON_SDK_INIT_MANAGER_OK = 103,
+  ON_SDK_CRASH_HANDLER_OK = 104,
+  ON_LOAD_FIRET_UI_OK = 105,
+  ON_CREATE_UI_OK = 106,
+  ON_BEGIN_START = 107,
+  ON_PERMISSION_REQUEST_BEGIN = 108,
+  ON_PERMISSION_REQUEST_OK = 109,
+  ON_HTTP2_INIT_OK = 110,
+  ON_BUNDLE_SYSTEM_OK = 111,
+  ON_SDK_INIT_CALL_OK = 112,
+  ON_SDK_INIT_SUCCESS_CALL = 113,
+  ON_SHOW_LOADING = 114,
+  ON_RUN_UPDATE = 115,
+  ON_UPDATE_HTTP_ERROR = 116,
+  ON_UPDATE_HTTP_INFO_ERROR = 117,
+  ON_ALERT_FOUND_NEWVERSION = 118,
+  ON_PLAYER_SELECT_UPDATE_NEWVERSION = 119,
+  ON_PLAYER_SELECT_NOUPDATE_NEWVERSION = 120,
+  ON_PLAYER_SELECT_RETRY_1 = 121,
+  ON_PLAYER_SELECT_CANCEl_1 = 122,
+  ON_UPDATE_HTTP_1_SUCCESS = 123,
+  ON_NO_DEVICE_READ_ACCESS = 124,
+  ON_LOAD_CDN_SETTING_FILE = 125,
+  ON_LOAD_CDN_SETTING_FILE_ERROR = 126,
+  ON_LOAD_CDN_SETTING_FILE_SUCCESS = 127,
+  ON_PLAYER_SELECT_RETRY_2 = 128,
+  ON_PLAYER_SELECT_CANCEl_2 = 129,
+  ON_SHOW_DISK_SPACE_NOT_ENOUGH_TIP = 130,
+  ON_SHOW_DOWNLOAD_TIP = 131,
+  ON_PLAYER_SELECT_DOWNLOAD = 132,
+  ON_AUTO_SELECT_DOWNLOAD = 133,
+  ON_PLAYER_SELECT_CANCEl_3 = 134,
+  ON_SHOW_RETRY_TIP = 135,
+  ON_PLAYER_SELECT_DOWNLOAD_2 = 136,
+  ON_PLAYER_SELECT_CANCEl_4 = 137,
+  ON_UPDATE_DOWNLOAD_ = 138,
+  ON_UPDATE_FINISH = 139,
+  ON_LOAD_DLL_FINISH = 140,
+};
+
+// The member name ("ON_ENGINE_AWAKE"); the empty text for a value outside the table.
+std::string_view NameOf(SDKReportName name);
+// The key-step flag the step's sender passes (false for the steps the launcher does not send).
+bool IsKeyStep(SDKReportName name);
+
+}  // namespace SDKModule
