@@ -1,16 +1,12 @@
 // The byte scrambler and the loading of its key table.
 #include "core/CustomEncryption.h"
 
-#include "data/EmbeddedData.h"
+#include "data/BuiltInKey.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
-#include <vector>
 
 namespace Core {
 namespace {
@@ -27,52 +23,12 @@ TableState& State() {
   return state;
 }
 
-std::shared_ptr<const CustomEncryption::Table> EmbeddedTable() {
-  auto table = std::make_shared<CustomEncryption::Table>();
-  std::span<const unsigned char> bytes = ClientData::Find("byte_scrambler.key");
-  if (bytes.size() != table->size()) {
-    std::fprintf(stderr, "CustomEncryption: the built-in key table is missing or not 256 bytes long\n");
-    return table;
-  }
-  std::copy(bytes.begin(), bytes.end(), table->begin());
-  return table;
-}
-
-// The table named by the environment variable, or null (with the reason on stderr) when it is unusable.
-std::shared_ptr<const CustomEncryption::Table> FileTable(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "CustomEncryption: cannot open %s file %s; using the built-in key table\n", kTableVariable,
-                 path);
-    return nullptr;
-  }
-  std::vector<char> bytes;
-  bytes.resize(257);  // one more than needed, to notice a longer file
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (file.gcount() != 256) {
-    std::fprintf(stderr, "CustomEncryption: %s file %s is not exactly 256 bytes long; using the built-in key table\n",
-                 kTableVariable, path);
-    return nullptr;
-  }
-  auto table = std::make_shared<CustomEncryption::Table>();
-  for (std::size_t i = 0; i < table->size(); ++i) (*table)[i] = static_cast<std::uint8_t>(bytes[i]);
-  return table;
-}
-
-std::shared_ptr<const CustomEncryption::Table> LoadTable() {
-  const char* path = std::getenv(kTableVariable);
-  if (path != nullptr && *path != '\0') {
-    if (auto table = FileTable(path)) return table;
-  }
-  return EmbeddedTable();
-}
-
 }  // namespace
 
 std::shared_ptr<const CustomEncryption::Table> CustomEncryption::funnyShifts() {
   TableState& state = State();
   std::lock_guard lock(state.mutex);
-  if (!state.table) state.table = LoadTable();
+  if (!state.table) state.table = ClientData::LoadKey<256>("CustomEncryption", "byte_scrambler.key", kTableVariable);
   return state.table;
 }
 

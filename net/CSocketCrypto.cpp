@@ -1,15 +1,11 @@
 // The payload scrambler and the loading of its key table.
 #include "net/CSocketCrypto.h"
 
-#include "data/EmbeddedData.h"
+#include "data/BuiltInKey.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
-#include <vector>
 
 namespace Core {
 namespace {
@@ -27,44 +23,6 @@ KeyState& State() {
   return state;
 }
 
-std::shared_ptr<const CSocketCrypto::Key> EmbeddedKey() {
-  auto key = std::make_shared<CSocketCrypto::Key>();
-  std::span<const unsigned char> bytes = ClientData::Find(kKeyFile);
-  if (bytes.size() != key->size()) {
-    std::fprintf(stderr, "CSocketCrypto: the built-in key table is missing or not 128 bytes long\n");
-    return key;
-  }
-  std::copy(bytes.begin(), bytes.end(), key->begin());
-  return key;
-}
-
-// The table named by the environment variable, or null (with the reason on stderr) when it is unusable.
-std::shared_ptr<const CSocketCrypto::Key> FileKey(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "CSocketCrypto: cannot open %s file %s; using the built-in key table\n", kKeyVariable, path);
-    return nullptr;
-  }
-  std::vector<char> bytes(129);  // one more than needed, to notice a longer file
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (file.gcount() != 128) {
-    std::fprintf(stderr, "CSocketCrypto: %s file %s is not exactly 128 bytes long; using the built-in key table\n",
-                 kKeyVariable, path);
-    return nullptr;
-  }
-  auto key = std::make_shared<CSocketCrypto::Key>();
-  for (std::size_t i = 0; i < key->size(); ++i) (*key)[i] = static_cast<std::uint8_t>(bytes[i]);
-  return key;
-}
-
-std::shared_ptr<const CSocketCrypto::Key> LoadKey() {
-  const char* path = std::getenv(kKeyVariable);
-  if (path != nullptr && *path != '\0') {
-    if (auto key = FileKey(path)) return key;
-  }
-  return EmbeddedKey();
-}
-
 void CheckRange(std::span<const std::uint8_t> data, std::int64_t position, std::int64_t len) {
   if (position < 0 || len < 0 || position > static_cast<std::int64_t>(data.size()) ||
       len > static_cast<std::int64_t>(data.size()) - position)
@@ -78,7 +36,7 @@ std::atomic<std::uint8_t> CSocketCrypto::iv{CSocketCrypto::kInitialIv};
 std::shared_ptr<const CSocketCrypto::Key> CSocketCrypto::keys() {
   KeyState& state = State();
   std::lock_guard lock(state.mutex);
-  if (!state.key) state.key = LoadKey();
+  if (!state.key) state.key = ClientData::LoadKey<128>("CSocketCrypto", kKeyFile, kKeyVariable);
   return state.key;
 }
 
