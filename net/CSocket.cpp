@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
+#include "net/CSocketHTTP.h"
 #include "net/CSocketTCP.h"
 #include "net/HttpDNS.h"
 #include "platform/engine/LogConsole.h"
@@ -46,6 +47,7 @@ struct CSocket::ResolveContext {
 std::shared_ptr<CSocket> CSocket::CreateSocket(Core::CSocketType type) {
   switch (type) {
     case CSocketType::SOCKET_TCP: return std::make_shared<CSocketTCP>();
+    case CSocketType::SOCKET_HTTP: return std::make_shared<CSocketHTTP>();
     default: throw Runtime::NotImplementedException();
   }
 }

@@ -122,16 +122,23 @@ void CSocketSocket::OnThreadConnectResult(const std::shared_ptr<Socket_Internal>
       // The connect's own failure; the attempt counts as not connected.
       LogWarning(std::string("Runtime::SocketException: ") + Runtime::SocketErrorName(error));
     }
+    const bool connected = error == Runtime::SocketError::Success && s->Connected();
+    // A transport with a handshake keeps the attempt, and its time-out, open until the handshake is over.
+    const bool deferred = connected && !SettlesOnTcpConnect();
     float timeout = 0;
     {
       std::lock_guard guard(sync);
       if (sock != s || attempt != connectAttempt || attemptSettled) return;
-      attemptSettled = true;
+      if (!deferred) attemptSettled = true;
       timeout = connectTimeout;
+    }
+    if (deferred) {
+      OnThreadConnected(s);
+      return;
     }
     auto self = std::static_pointer_cast<CSocketSocket>(shared_from_this());
     if (timeout > 0) ThreadHelper::QueueOnMainThread([self, attempt] { self->RemoveConnectTimeout(attempt); });
-    if (error == Runtime::SocketError::Success && s->Connected()) {
+    if (connected) {
       OnThreadConnected(s);
       return;
     }
@@ -139,6 +146,21 @@ void CSocketSocket::OnThreadConnectResult(const std::shared_ptr<Socket_Internal>
   } catch (...) {
     Logger::LogCurrentException();
   }
+}
+
+bool CSocketSocket::FinishConnectAttempt(const std::shared_ptr<Socket_Internal>& s) {
+  std::uint64_t attempt = 0;
+  float timeout = 0;
+  {
+    std::lock_guard guard(sync);
+    if (sock != s || attemptSettled) return false;
+    attemptSettled = true;
+    attempt = connectAttempt;
+    timeout = connectTimeout;
+  }
+  auto self = std::static_pointer_cast<CSocketSocket>(shared_from_this());
+  if (timeout > 0) ThreadHelper::QueueOnMainThread([self, attempt] { self->RemoveConnectTimeout(attempt); });
+  return true;
 }
 
 void CSocketSocket::NextAddressOrFail() {

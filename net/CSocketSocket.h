@@ -54,6 +54,16 @@ class CSocketSocket : public CSocket {
   // Reports a failure of `s` through OnSocketError, once per socket and only while `s` is current.
   void FailSocket(const std::shared_ptr<Socket_Internal>& s, const std::string& err);
 
+  // Whether a successful TCP connect settles the attempt (and removes its time-out) before
+  // OnThreadConnected runs. A transport with a handshake of its own answers false, so the time-out also
+  // covers the handshake, and calls FinishConnectAttempt once the handshake is over.
+  virtual bool SettlesOnTcpConnect() const { return true; }
+  // Settles the attempt on `s` and removes its time-out (on the main thread). False when `s` is no longer
+  // current or the attempt was settled already (its time-out fired): the caller then drops its work.
+  bool FinishConnectAttempt(const std::shared_ptr<Socket_Internal>& s);
+  // Moves to the next address after a failed or timed-out attempt, or ends the connect.
+  void NextAddressOrFail();
+
   std::shared_ptr<Socket_Internal> Sock() const;  // the current socket; null while disconnected
   Runtime::IPEndPoint Remote() const;             // the end point in use
 
@@ -66,8 +76,6 @@ class CSocketSocket : public CSocket {
                              Runtime::SocketError error);
   void OnThreadReciveResoult(const std::shared_ptr<Socket_Internal>& s, Runtime::SocketError error, int count);
   void OnThreadBeginSendResoult(const std::shared_ptr<Socket_Internal>& s, Runtime::SocketError error);
-  // Moves to the next address after a failed or timed-out attempt, or ends the connect.
-  void NextAddressOrFail();
   // Main thread: the timer's callback, and the arming and removal of the timer.
   void OnConnectTimeout();
   void ArmConnectTimeout(std::uint64_t attempt, float seconds);

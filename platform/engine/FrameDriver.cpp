@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/engine/ContentState.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
@@ -182,7 +183,8 @@ void FrameDriver::RunFrame() {
   }
   EachLiveStarted("OnUpdate", [](Component& component) { World::Update(component); });
 
-  // 5. Routines and invocations.
+  // 5. Asynchronous operations, routines and invocations.
+  detail::ContentState::Get().Pump();
   RunInvocations();
   ResumeRoutines(false);
 
@@ -236,6 +238,7 @@ void FrameDriver::Reset() {
     SceneObject::DestroyNow(root.get());
   }
   world.pendingDestroys.clear();
+  detail::ContentState::Get().Reset();
   world.invocations.clear();
   world.routines.clear();
   world.updateOrder.clear();

@@ -15,7 +15,9 @@ namespace Engine {
 //     component, then routines waiting for the next fixed step resume.
 //  4. Start and update: OnStart of every live component that has not started (in order of adding),
 //     then OnUpdate of every live started component. Components added in this phase start next frame.
-//  5. Routines and invocations: due delayed invocations run, then routines whose wait is over resume.
+//  5. Asynchronous operations, routines and invocations: asynchronous operations (AsyncOperation.h)
+//     started in an earlier frame whose background work has finished complete, then due delayed
+//     invocations run, then routines whose wait is over resume.
 //  6. Late update: OnLateUpdate of every live started component.
 //  7. Deferred destroys: what was destroyed with SceneObject::Destroy during the frame is destroyed.
 // "Live" is enabled on an object that is active in the hierarchy. Components added or destroyed during
@@ -42,8 +44,9 @@ class FrameDriver {
   // True while a frame is running.
   static bool InFrame();
 
-  // Tests: destroys every object now, drops pending invocations and routines, sets time back to 0 with
-  // time scale 1, and selects the manual clock.
+  // Tests: destroys every object now, drops pending invocations and routines, drops pending asynchronous
+  // operations, unloads every asset bundle with its objects and the built-in resources, goes back to the
+  // start-up scene, sets time back to 0 with time scale 1, and selects the manual clock.
   static void Reset();
 };
 

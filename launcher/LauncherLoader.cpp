@@ -1,0 +1,430 @@
+// The start-up sequence, the SDK wait, the login scene and logo, and the late-frame pump.
+#include "launcher/LauncherLoader.h"
+
+#include "core/FileLogger.h"
+#include "core/TextFormat.h"
+#include "core/ThreadHelper.h"
+#include "core/TimerManager.h"
+#include "launcher/HotfixTip.h"
+#include "launcher/LauncherAlert.h"
+#include "launcher/LauncherBuildSettings.h"
+#include "launcher/LauncherSeams.h"
+#include "launcher/LauncherUtils.h"
+#include "package/BundleNaming.h"
+#include "package/BundleSystem.h"
+#include "package/Shaders.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Caching.h"
+#include "platform/engine/ComponentTypes.h"
+#include "platform/engine/EngineSettings.h"
+#include "platform/engine/PreferenceStore.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/SceneObjectTemplate.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/SplashScreen.h"
+#include "platform/engine/Time.h"
+#include "platform/runtime/ExceptionText.h"
+#include "platform/runtime/File.h"
+#include "platform/ui/GRoot.h"
+#include "platform/ui/UIObjectFactory.h"
+#include "platform/ui/UIPackage.h"
+#include "sdk/ReportSDK.h"
+#include "sdk/SDKBIEvent.h"
+#include "sdk/SDKCrashReportHander.h"
+#include "sdk/SDKDefaultHander.h"
+#include "sdk/SDKManager.h"
+#include "sdk/SDKReportName.h"
+#include "sdk/SDKTools.h"
+#include "sdk/SdkBIEventName.h"
+
+#include <charconv>
+#include <filesystem>
+#include <limits>
+
+namespace {
+
+using Engine::LogConsole;
+using SDKModule::SDKManager;
+using SDKModule::SDKReportName;
+using SDKModule::SDKTools;
+
+constexpr int kDefaultFrameRate = 30;
+
+// Every report of the start-up is a key step of the page-view kind.
+void Report(SDKReportName name) {
+  ReportSDKV1::ReportSDK::GetInstance().SubmitAsync(std::string(SDKModule::NameOf(name)), true, "PageView");
+}
+
+void Funnel(SDKModule::SdkBIEventName name) {
+  SDKModule::SDKBIEvent::Report(std::string(SDKModule::NameOf(name)), 2, "");
+}
+
+bool ParseInt(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+// A text preference, or the text of an int stored under the key.
+std::string PreferenceText(const std::string& key) {
+  std::string text = Engine::PreferenceStore::GetString(key, "");
+  if (!text.empty() || !Engine::PreferenceStore::HasKey(key)) return text;
+  constexpr int kAbsent = std::numeric_limits<int>::min();
+  const int number = Engine::PreferenceStore::GetInt(key, kAbsent);
+  return number == kAbsent ? std::string() : Core::ToText(number);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i)
+    if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
+      if (i > start) lines.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  return lines;
+}
+
+Engine::LogLevel ParseLogType(const Engine::SerializedFields& fields, Engine::LogLevel fallback) {
+  const nlohmann::json& value = fields.GetJson("LogType");
+  if (value.is_number_integer()) {
+    const int number = value.get<int>();
+    if (number >= 0 && number <= 4) return static_cast<Engine::LogLevel>(number);
+  }
+  if (value.is_string())
+    for (auto level : {Engine::LogLevel::Error, Engine::LogLevel::Assert, Engine::LogLevel::Warning,
+                       Engine::LogLevel::Log, Engine::LogLevel::Exception})
+      if (value.get<std::string>() == Engine::LogLevelName(level)) return level;
+  return fallback;
+}
+
+}  // namespace
+
+void LauncherLoader::RegisterType() {
+  Engine::ComponentTypes::Register<LauncherLoader>(
+      TypeName, [](LauncherLoader& loader, const Engine::SerializedFields& fields) { loader.ApplyFields(fields); });
+}
+
+void LauncherLoader::ApplyFields(const Engine::SerializedFields& fields) {
+  IsEnableLog = fields.GetBool("IsEnableLog", IsEnableLog);
+  LogType = ParseLogType(fields, LogType);
+  IsUseSDK = fields.GetBool("IsUseSDK", IsUseSDK);
+  IsDropSend = fields.GetBool("IsDropSend", IsDropSend);
+  IsDropRecv = fields.GetBool("IsDropRecv", IsDropRecv);
+  IsUseAssetBundle = fields.GetBool("IsUseAssetBundle", IsUseAssetBundle);
+  IsUseGMRechange = fields.GetBool("IsUseGMRechange", IsUseGMRechange);
+  IsShowFPS = fields.GetBool("IsShowFPS", IsShowFPS);
+  IsUseHotUpdate = fields.GetBool("IsUseHotUpdate", IsUseHotUpdate);
+  IsUseIMSDK = fields.GetBool("IsUseIMSDK", IsUseIMSDK);
+  IsTuoGuanLogin = fields.GetBool("IsTuoGuanLogin", IsTuoGuanLogin);
+  IsCloseGuide = fields.GetBool("IsCloseGuide", IsCloseGuide);
+  IsSaveGuideRequest = fields.GetBool("IsSaveGuideRequest", IsSaveGuideRequest);
+  if (fields.GetJson("GuideInfo").is_string()) GuideInfo = fields.GetString("GuideInfo");
+}
+
+std::string LauncherLoader::LogoStateName(const std::string& logoName, bool competitionLogo) {
+  const std::string edition = logoName.rfind("logo_", 0) == 0 ? logoName.substr(5) : logoName;
+  return "vru_login_logo_" + edition + (competitionLogo ? "_kvk_ani" : "_ani");
+}
+
+void LauncherLoader::OnWake() {
+  InitialisationStep();
+  WakeSequence();
+}
+
+void LauncherLoader::InitialisationStep() {
+  SDKTools::reviewOpGameId = std::string(LauncherBuildSettings::ReviewOpGameId);
+  if (!IsUseSDK) {
+    SDKTools::gameId = std::string(LauncherBuildSettings::DefaultGameId);
+    SDKTools::opId = std::string(LauncherBuildSettings::DefaultOpId);
+    SDKTools::opGameId = std::string(LauncherBuildSettings::DefaultOpGameId);
+  }
+  Engine::EngineSettings::SetVSyncCount(0);
+  Engine::EngineSettings::SetRunInBackground(Engine::Application::IsEditor());
+  const std::string& persistent = Engine::Application::PersistentDataPath();
+  if (!persistent.empty() &&
+      Runtime::File::Exists(persistent + "/" + std::string(LauncherBuildSettings::DebugMarkerFileName)))
+    LogType = Engine::LogLevel::Log;
+  std::error_code error;
+  const std::string current = std::filesystem::current_path(error).string();
+  LogConsole::Log(Core::Format("热更目录{2}：{0}\n{1}", persistent, current, Engine::LogLevelName(LogType)));
+}
+
+void LauncherLoader::WakeSequence() {
+  Report(SDKReportName::ON_ENGINE_AWAKE);
+
+  Engine::Time::SetTargetFrameRate(kDefaultFrameRate);
+  Engine::EngineSettings::SetBackgroundLoadingPriority(Engine::ThreadPriority::High);
+  Engine::Caching::SetCompressionEnabled(false);
+  Engine::Screen::SetSleepTimeout(Engine::Screen::NeverSleep);
+  Engine::EngineSettings::SetFog(false);
+  Core::ThreadHelper::Init();
+
+  Engine::Screen::SetAutorotateToLandscapeLeft(true);
+  Engine::Screen::SetAutorotateToLandscapeRight(true);
+  Engine::Screen::SetAutorotateToPortrait(false);
+  Engine::Screen::SetAutorotateToPortraitUpsideDown(false);
+  const auto orientation = Engine::Screen::Orientation();
+  if (orientation != Engine::ScreenOrientation::LandscapeLeft && orientation != Engine::ScreenOrientation::LandscapeRight)
+    Engine::Screen::SetOrientation(Engine::ScreenOrientation::LandscapeLeft);
+  Engine::Screen::SetOrientation(Engine::ScreenOrientation::AutoRotation);
+
+  Report(SDKReportName::ON_APP_SETTING_OK);
+  LauncherUtils::ClearEngineCache();
+  Report(SDKReportName::ON_CLEAN_CACHE_OK);
+
+  if (!IsUseSDK) SDKModule::SDKCrashReportHander::Init();
+
+  LogConsole::SetEnabled(IsEnableLog);
+  LogConsole::SetFilterLevel(LogType);
+
+  UI::GRoot& root = UI::GRoot::inst();
+  root.SetBatching(true);
+  root.SetContentScaleFactor(1280, 720, UI::ScreenMatchMode::MatchWidthOrHeight);
+
+  Report(SDKReportName::ON_PERMISSION_REQUEST_BEGIN);
+  Report(SDKReportName::ON_PERMISSION_REQUEST_OK);
+
+  try {
+    Core::BundleSystem::Initialize();
+    Report(SDKReportName::ON_BUNDLE_SYSTEM_OK);
+  } catch (...) {
+    LogConsole::LogError("BundleSystem.Initialize failed: " + Runtime::CurrentExceptionText());
+  }
+
+  // The shader bundle always comes from the package, never from the hot-update folder.
+  if (IsUseAssetBundle)
+    Core::Shaders::Bundle = LauncherUtils::LoadAssetBundle(std::string(Core::BundleNaming::ShaderBundleFile), false);
+
+  if (!IsUseSDK) ShowLogin();
+
+  CreateLoadingScreen();
+}
+
+void LauncherLoader::CreateLoadingScreen() {
+  UI::UIObjectFactory::SetPackageItemExtension(LauncherUI::URL, [] { return std::make_shared<LauncherUI>(); });
+  UI::UIObjectFactory::SetPackageItemExtension(LauncherAlert::URL, [] { return std::make_shared<LauncherAlert>(); });
+  UI::UIObjectFactory::SetLoaderExtension([] { return std::make_shared<ImageLoader>(); });
+  UI::UIPackage::unloadBundleByToolkit = false;
+
+  std::shared_ptr<Engine::AssetBundle> bundle;
+  UI::UIPackage* package = LauncherUtils::LoadUIPackage("UIViews/duqu_qidong", bundle, IsUseAssetBundle);
+  if (package != nullptr) Report(SDKReportName::ON_LOAD_FIRET_UI_OK);
+  else LogConsole::LogError("LauncherLoader: the loading screen's package UIViews/duqu_qidong is missing");
+
+  HotfixTip::Inst().IsUseAssetBundle = IsUseAssetBundle;
+
+  if (package != nullptr) {
+    ui = std::dynamic_pointer_cast<LauncherUI>(package->CreateObject("Main"));
+    if (ui) {
+      ui->uiPackage = package;
+      UI::GRoot::inst().AddChild(ui);
+      ui->MakeFullScreen();
+      ui->SetIsUseAssetBundle(IsUseAssetBundle);
+    } else {
+      LogConsole::LogError("LauncherLoader: the loading screen's item Main is not a LauncherUI");
+    }
+  }
+  if (bundle) bundle->Unload(false);
+  if (ui) Report(SDKReportName::ON_CREATE_UI_OK);
+}
+
+void LauncherLoader::OnStart() {
+  Report(SDKReportName::ON_BEGIN_START);
+  Report(SDKReportName::ON_HTTP2_INIT_OK);
+  if (!IsUseSDK) isSdkInit = true;
+}
+
+void LauncherLoader::OnUpdate() {
+  if (IsUseSDK && !isShowLogin && !SDKTools::GetOpId().empty()) ShowLogin();
+
+  if (Engine::SplashScreen::IsFinished() && !isSdkIniting) {
+    isSdkIniting = true;
+    if (IsUseSDK) {
+      auto handler = std::make_shared<SDKModule::SDKDefaultHander>(
+          true, Core::CallBack0(this, [this] { OnSdkInitSuccess(); }));
+      SDKManager::InitSDK(true, handler);
+    } else {
+      SDKManager::InitSDK(false, nullptr);
+    }
+    Report(SDKReportName::ON_SDK_INIT_MANAGER_OK);
+  }
+
+  if (animationTime <= 0 && logoAnimation) {
+    logoAnimation = nullptr;
+    if (ui) ui->ShowLoading();
+    StartRoutine(WaitForSdk());
+  } else if (animationTime > 0) {
+    // Counted per frame, whatever the real frame time: the logo's length in frames at the target rate.
+    const int rate = Engine::Time::TargetFrameRate() > 0 ? Engine::Time::TargetFrameRate() : kDefaultFrameRate;
+    animationTime -= 1.0f / static_cast<float>(rate);
+  }
+}
+
+void LauncherLoader::OnSdkInitSuccess() {
+  isSdkInit = true;
+  SDKManager::SetIsSDKInitialized(true);
+  Report(SDKReportName::ON_SDK_INIT_SUCCESS_CALL);
+  SDKManager::Invoke("advert", "track", {{"event_id", "ad_open"}});
+  SDKManager::Invoke("mobpushsdk", "setAPNsShowForeground", {{"isShow", 0}});
+  SDKModule::SDKCrashReportHander::Init();
+}
+
+Engine::Routine LauncherLoader::WaitForSdk() {
+  while (!isSdkInit) co_yield Engine::Wait::NextFrame();
+  SDKManager::SetIsSDKInitialized(true);
+  Report(SDKReportName::ON_SDK_INIT_CALL_OK);
+  SDKManager::Invoke("tools", "getClientIPInfoJson");
+  OnSplashCompleted();
+}
+
+void LauncherLoader::OnSplashCompleted() {
+  Report(SDKReportName::ON_SHOW_LOADING);
+  Funnel(SDKModule::SdkBIEventName::GameInitSuccess);
+  webAddress = SplitLines(LauncherUtils::LoadTextAsset("Config/DomainConfig", IsUseAssetBundle));
+  if (!IsUseHotUpdate) {
+    OnUpdateCompleted();
+    return;
+  }
+  if (!LauncherSeams::RunUpdater) {
+    LogConsole::LogWarning("LauncherLoader: no updater in this build, going on without hot update");
+    OnUpdateCompleted();
+    return;
+  }
+  LauncherSeams::RunUpdater(*this, webAddress, SDKTools::GetOpGameId(), SDKTools::GetOpId());
+}
+
+void LauncherLoader::SetProgress(int percent) {
+  if (ui) ui->OnProgressValue(static_cast<float>(percent));
+}
+
+void LauncherLoader::OnUpdateCompleted() {
+  if (LauncherSeams::CopyUpdaterResult) LauncherSeams::CopyUpdaterResult(*this);
+  Funnel(SDKModule::SdkBIEventName::ON_RUN_FINISH);
+  if (LauncherSeams::FreeAllConnections) LauncherSeams::FreeAllConnections();
+  if (ui) ui->OnProgressValue(100);
+  LoadAssemblyDll();
+  if (LauncherUtils::IsYongCe()) {
+    auto logger = Engine::SceneObject::Create("FileLogger");
+    logger->AddComponent<Core::FileLogger>();
+    logger->KeepAcrossLoads();
+  }
+}
+
+void LauncherLoader::LoadAssemblyDll() {
+  if (LauncherSeams::LoadAssemblyDll) LauncherSeams::LoadAssemblyDll(*this);
+  else LogConsole::LogWarning("LauncherLoader: no assembly loader in this build; the start-up ends here");
+}
+
+void LauncherLoader::ShowLogin() {
+  LogConsole::LogWarning("检查opid " + SDKTools::GetOpId() + "    " + Core::ToText(isSdkInit) + "     " +
+                         Core::ToText(IsUseSDK));
+  isShowLogin = true;
+
+  const std::string season = PreferenceText("CompetitionSeason");
+  const bool hasLogin = LauncherUtils::CheckAssetBundle("Scenes/vru_login", IsUseAssetBundle, true);
+  const bool hasKvk = LauncherUtils::CheckAssetBundle("Scenes/vru_login_kvk", IsUseAssetBundle, true);
+  LogConsole::LogWarning("场景检查 " + Core::ToText(hasLogin) + "  " + Core::ToText(hasKvk));
+
+  std::string scenePath = "Scenes/vru_login/vru_login_all";
+  bool competition = false;
+  if (!hasLogin) {
+    scenePath = "Scenes/vru_login_easy/vru_login_easy";
+  } else if (!season.empty()) {
+    LogConsole::LogWarning("赛季  " + season);
+    int number = 0;
+    // A season that is not an integer counts as no season.
+    if (!ParseInt(season, number)) LogConsole::LogWarning("CompetitionSeason is not an integer: " + season);
+    competition = number > 0 && number != 5 && hasKvk;
+    if (competition) scenePath = "Scenes/vru_login_kvk/vru_kvk_loading";
+  }
+
+  auto sceneAsset = LauncherUtils::LoadObject<Engine::SceneObjectTemplate>(scenePath, loginScenebundle,
+                                                                           IsUseAssetBundle, true);
+  if (sceneAsset) sceneAsset->SetName("vru_login_all");
+
+  std::string logoName = "logo_eng";
+  if (LauncherUtils::IsTaiWan()) logoName = "logo_dmr";
+  else if (LauncherUtils::IsKorea()) logoName = "logo_korea";
+  else if (LauncherUtils::IsJapan()) logoName = "logo_japan";
+  else if (LauncherUtils::IsArabic()) logoName = "logo_ME";
+
+  std::shared_ptr<Engine::SceneObjectTemplate> logoAsset;
+  bool competitionLogo = false;
+  if (competition && !LauncherUtils::IsArabic()) {
+    logoAsset = LauncherUtils::LoadObjectByBundle<Engine::SceneObjectTemplate>(
+        "Scenes/vru_login_kvk/" + logoName + "_kvk", loginScenebundle, IsUseAssetBundle);
+    competitionLogo = logoAsset != nullptr;
+  } else {
+    logoAsset = LauncherUtils::LoadObject<Engine::SceneObjectTemplate>(
+        "Scenes/vru_login_logo_" + logoName + "/" + logoName, loginLogoBundle, IsUseAssetBundle, true);
+  }
+
+  Engine::SceneObject* logo = nullptr;
+  if (logoAsset) {
+    auto copy = logoAsset->Instantiate();
+    logo = copy.Get();
+    if (logo != nullptr) {
+      logo->SetName(logoName);
+      logo->KeepAcrossLoads();
+    }
+  } else {
+    LogConsole::LogWarning("LauncherLoader: logo " + logoName + " not found");
+  }
+  Engine::SceneObject* scene = nullptr;
+  if (sceneAsset) {
+    auto copy = sceneAsset->Instantiate();
+    scene = copy.Get();
+    if (scene != nullptr) {
+      scene->SetName(sceneAsset->Name());
+      scene->KeepAcrossLoads();
+    }
+  }
+  if (scene == nullptr) LogConsole::LogWarning("没有场景");
+
+  playAudioSource = nullptr;
+  if (logo != nullptr) {
+    logo->SetActive(true);
+    Engine::SceneObject* child = logo->FindChild("logo");
+    Engine::Animation* animation = child != nullptr ? child->GetComponent<Engine::Animation>() : nullptr;
+    const std::string stateName = LogoStateName(logoName, competitionLogo);
+    const Engine::AnimationState* state = animation != nullptr ? animation->GetState(stateName) : nullptr;
+    if (state != nullptr) {
+      logoAnimation = Engine::Handle<Engine::Animation>(animation);
+      animationTime = state->length;
+    } else {
+      LogConsole::LogWarning("LauncherLoader: the logo " + logoName + " has no animation state " + stateName);
+    }
+    if (logoName == "logo_eng" && child != nullptr && LauncherSeams::FindPlayAudioSource)
+      if (Engine::Component* sounds = LauncherSeams::FindPlayAudioSource(*child)) {
+        playAudioSource = Engine::Handle<Engine::Component>(sounds);
+        if (LauncherSeams::DisableAudioSources) LauncherSeams::DisableAudioSources(*sounds);
+      }
+  }
+  if (scene != nullptr && LauncherSeams::FindPlayAudioSource)
+    if (Engine::Component* sounds = LauncherSeams::FindPlayAudioSource(*scene))
+      if (LauncherSeams::DisableAudioSources) LauncherSeams::DisableAudioSources(*sounds);
+
+  if (ui) ui->SetOpIdOver();
+  if (LauncherSeams::ShowLoginButtons) LauncherSeams::ShowLoginButtons(IsUseAssetBundle);
+}
+
+void LauncherLoader::OnLateUpdate() {
+  if (Core::ThreadHelper::ExcutedFrameId() == Engine::Time::FrameCount()) return;
+  Core::TimerManager::Update();
+  Core::ThreadHelper::Update();
+}
+
+void LauncherLoader::OnDestroy() {
+  if (ui) {
+    ui->RemoveFromParent();
+    ui->Dispose();
+    ui.reset();
+  }
+  if (Engine::Component* sounds = playAudioSource.Get(); sounds != nullptr && LauncherSeams::StopMusic)
+    LauncherSeams::StopMusic(*sounds);
+  if (loginScenebundle) loginScenebundle->Unload(false);
+  if (loginLogoBundle) loginLogoBundle->Unload(false);
+  loginScenebundle.reset();
+  loginLogoBundle.reset();
+}

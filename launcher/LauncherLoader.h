@@ -1,0 +1,92 @@
+// The component on the first scene's launcher object: the client's start-up up to the hand-over, then the frame pump.
+#pragma once
+
+#include "launcher/LauncherUI.h"
+#include "platform/engine/Animation.h"
+#include "platform/engine/AssetBundle.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/LogConsole.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SerializedFields.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Wake: engine and screen settings, build-change clearing, crash reporting (at once without the SDK),
+// the package index, the shader bundle, the login scene (at once without the SDK) and the loading
+// screen. Every frame: the login scene once the SDK has given the operator id, the SDK start after the
+// engine's splash screen, the logo countdown at 1/30 s a frame; when it has run out the loading bar
+// shows and the launcher waits, without time-out, for the SDK; then the update (or none) and the
+// hand-over. Late frame: timers and the main-thread queue, unless already pumped this frame. Every
+// stage sends its launch-step report. Main thread.
+class LauncherLoader : public Engine::Component {
+ public:
+  // The type name scenes and templates add it by; serialized fields are the flags below and GuideInfo.
+  static constexpr const char* TypeName = "LauncherLoader";
+  // Registers TypeName with the engine's component types.
+  static void RegisterType();
+  // Applies the serialized fields of a scene (members named as the fields).
+  void ApplyFields(const Engine::SerializedFields& fields);
+
+  // The loading screen's progress, 0 to 100.
+  void SetProgress(int percent);
+  // The updater's completion (also called directly without hot update): copies the updater's results,
+  // closes the HTTP pool, fills the bar and hands over; the test edition also starts the log file.
+  void OnUpdateCompleted();
+  // Loads the login scene and the edition's logo, arms the logo countdown, shows the login overlay.
+  void ShowLogin();
+  // Loads the downloadable assemblies and hands over to them.
+  void LoadAssemblyDll();
+
+  // The logo state's name for an edition logo name ("logo_eng" -> "vru_login_logo_eng_ani"), with
+  // "_kvk" before "_ani" for the competition logo.
+  static std::string LogoStateName(const std::string& logoName, bool competitionLogo);
+
+  bool IsEnableLog = true;              // engine log console enabled
+  Engine::LogLevel LogType = Engine::LogLevel::Log;  // log filter; Log when the debug marker file exists
+  bool IsUseSDK = false;                // start and use the publisher SDK
+  bool IsDropSend = false;              // start parameter 1
+  bool IsDropRecv = false;              // start parameter 2
+  bool IsUseAssetBundle = false;        // content from asset bundles, else the resources folder
+  bool IsUseGMRechange = false;         // start parameter 3
+  bool IsShowFPS = false;               // start parameter 6
+  bool IsUseHotUpdate = false;          // version check and file update before loading
+  bool IsUseIMSDK = false;              // start parameter 5
+  bool IsTuoGuanLogin = false;          // start parameter 8
+  bool IsCloseGuide = true;             // start parameter 4
+  bool IsSaveGuideRequest = true;       // start parameter 12
+  std::optional<std::string> GuideInfo;  // none; start parameter 9
+  std::shared_ptr<LauncherUI> ui;       // null; the loading screen
+  Engine::Handle<Engine::Animation> logoAnimation;  // null; set by ShowLogin, arms the countdown
+  float animationTime = 0;              // seconds of logo countdown left
+  std::vector<std::string> webAddress;  // empty; configuration-service domains
+  std::optional<std::string> whiteList;         // none; from the updater
+  std::optional<std::string> QAMaintainUrl;     // none; from the updater
+  std::optional<std::string> WebSocketAddress;  // none; from the updater
+  std::optional<std::string> UdpSocketAddress;  // none; from the updater
+  bool IsCompatibleVersion = false;             // from the updater
+  std::optional<std::string> AppStoreURL;       // none; from the updater
+  bool isSdkInit = false;               // the SDK reported success (or is not used)
+  bool isSdkIniting = false;            // the SDK start was issued
+  std::shared_ptr<Engine::AssetBundle> loginScenebundle;  // null; held until destruction
+  std::shared_ptr<Engine::AssetBundle> loginLogoBundle;   // null; held until destruction
+  Engine::Handle<Engine::Component> playAudioSource;      // null; the logo's sounds, default edition only
+  bool isShowLogin = false;             // ShowLogin ran
+
+ protected:
+  void OnWake() override;
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnLateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void InitialisationStep();
+  void WakeSequence();
+  void CreateLoadingScreen();
+  void OnSdkInitSuccess();
+  Engine::Routine WaitForSdk();
+  void OnSplashCompleted();
+};

@@ -1,0 +1,151 @@
+// The loading screen: its bars, tip line and splash images.
+#include "launcher/LauncherUI.h"
+
+#include "core/NumberCast.h"
+#include "launcher/LauncherBuildSettings.h"
+#include "launcher/LauncherTipTable.h"
+#include "launcher/LauncherUtils.h"
+#include "package/BundleNaming.h"
+#include "platform/engine/LogConsole.h"
+#include "platform/ui/GTween.h"
+#include "platform/ui/UIPackage.h"
+#include "sdk/SDKTools.h"
+
+void LauncherUI::OnConstruct() {
+  progressBar = GetChild<UI::GProgressBar>("n36");
+  progressBar2 = GetChild<UI::GProgressBar>("n38");
+  percentText = GetChild<UI::GTextField>("n39");
+  bg = GetChild<ImageLoader>("bg");
+  progressTxt = GetChild<UI::GTextField>("m_n9");
+  bugBtn = GetChild<UI::GButton>("bugBtn");
+  uiRoot = GetChild<UI::GGroup>("n22");
+  transition = GetTransition("t2");
+  if (progressBar == nullptr || progressBar2 == nullptr || percentText == nullptr || progressTxt == nullptr ||
+      uiRoot == nullptr)
+    Engine::LogConsole::LogError("LauncherUI: the loading screen misses one of n36, n38, n39, m_n9, n22");
+  if (bugBtn != nullptr) bugBtn->SetVisible(false);
+  if (progressBar != nullptr) progressBar->SetValue(1);
+  if (progressBar2 != nullptr) progressBar2->SetValue(1);
+  currentValue = 1;
+  if (percentText != nullptr) percentText->SetText("");
+  if (progressTxt != nullptr) progressTxt->SetText("");
+  if (uiRoot != nullptr) uiRoot->SetVisible(false);
+  SetOpIdOver();
+}
+
+void LauncherUI::SetIsUseAssetBundle(bool isUseAssetBundle) {
+  if (bg != nullptr) bg->IsUseAssetBundle = isUseAssetBundle;
+  const std::string table = LauncherUtils::LoadTextAsset("Config/LauncherTipConfig", isUseAssetBundle);
+  DefaultTips = LauncherTipTable::PickRow(table, LauncherTipTable::LanguageNumber());
+  if (progressTxt != nullptr) progressTxt->SetText(LauncherTipTable::Column(DefaultTips, 1));
+}
+
+void LauncherUI::SetOpIdOver() {
+  if (SDKModule::SDKTools::GetOpId() != LauncherBuildSettings::MarkedOpId) return;
+  if (auto* mark = GetChild("n51")) mark->SetVisible(true);
+}
+
+void LauncherUI::ShowLoading() {
+  if (uiRoot != nullptr) uiRoot->SetVisible(true);
+  if (bg != nullptr) bg->SetVisible(false);
+  if (progressBar != nullptr) progressBar->TweenValue(1, 0.5f);
+  if (progressBar2 != nullptr) progressBar2->TweenValue(1, 0.5f);
+}
+
+void LauncherUI::OnProgressValue(float value) {
+  if (!(value > currentValue)) return;
+  if (progressBar != nullptr) {
+    UI::GTextField* percent = percentText;
+    std::weak_ptr<GObject> self = weak_from_this();
+    progressBar->TweenValue(value, 0.5f).OnUpdate([self, percent](UI::GTweener& tweener) {
+      auto screen = self.lock();
+      if (!screen || screen->IsDisposed() || percent == nullptr) return;
+      percent->SetText(std::to_string(Core::SaturatingToInt(tweener.Value())) + "%");
+    });
+  }
+  if (progressBar2 != nullptr) {
+    std::weak_ptr<GObject> self = weak_from_this();
+    progressBar2->TweenValue(value, 0.5f).OnComplete([self, value] {
+      auto screen = std::static_pointer_cast<LauncherUI>(self.lock());
+      if (!screen || screen->IsDisposed() || value != 100 || screen->transition == nullptr) return;
+      screen->transition->Play();
+    });
+  }
+  currentValue = value;
+}
+
+void LauncherUI::OnProgress(float percent, const std::optional<std::string>& txt) {
+  OnProgressValue(percent);
+  if (txt && progressTxt != nullptr) progressTxt->SetText(*txt);
+}
+
+std::optional<std::vector<std::string>> LauncherUI::SplashImages(const std::string& config, const std::string& key) {
+  std::string text;
+  text.reserve(config.size());
+  for (std::size_t i = 0; i < config.size(); ++i)
+    if (!(config[i] == '\r' && i + 1 < config.size() && config[i + 1] == '\n')) text += config[i];
+  std::vector<std::string> tokens;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i)
+    if (i == text.size() || text[i] == '\t' || text[i] == '\r' || text[i] == '\n') {
+      tokens.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  for (std::size_t r = 0; 10 + 3 * r < tokens.size(); ++r) {
+    if (!Core::BundleNaming::EqualsIgnoreCase(tokens[9 + 3 * r], key)) continue;
+    std::vector<std::string> images;
+    const std::string& list = tokens[10 + 3 * r];
+    std::size_t from = 0;
+    for (;;) {
+      const auto at = list.find('#', from);
+      std::string image = list.substr(from, at == std::string::npos ? std::string::npos : at - from);
+      if (!image.empty()) images.push_back(std::move(image));
+      if (at == std::string::npos) break;
+      from = at + 1;
+    }
+    return images;
+  }
+  return std::nullopt;
+}
+
+void LauncherUI::ShowSplash(std::function<void()> OnCompleted) {
+  std::string key = SDKModule::SDKTools::GetOpId();
+  if (key.empty()) key = "0";
+  const bool mode = bg != nullptr && bg->IsUseAssetBundle;
+  auto images = SplashImages(LauncherUtils::LoadTextAsset("Config/SplashConfig", mode), key);
+  if (!images || images->empty() || bg == nullptr) {
+    if (OnCompleted) OnCompleted();
+    return;
+  }
+  bg->SetAlpha(0);
+  ShowSplashImage(std::move(*images), 0, std::move(OnCompleted));
+}
+
+void LauncherUI::ShowSplashImage(std::vector<std::string> images, std::size_t index, std::function<void()> OnCompleted) {
+  if (index >= images.size() || bg == nullptr || IsDisposed()) {
+    if (OnCompleted) OnCompleted();
+    return;
+  }
+  bg->SetURL(images[index]);
+  std::weak_ptr<GObject> self = weak_from_this();
+  bg->TweenFade(1, 1.2f).SetEase(UI::EaseType::Linear).OnComplete([self, images, index, OnCompleted] {
+    auto screen = std::static_pointer_cast<LauncherUI>(self.lock());
+    if (!screen || screen->bg == nullptr) return;
+    screen->bg->TweenFade(0, 1.2f).SetDelay(0.5f).SetEase(UI::EaseType::Linear).OnComplete([self, images, index, OnCompleted] {
+      if (auto next = std::static_pointer_cast<LauncherUI>(self.lock())) next->ShowSplashImage(images, index + 1, OnCompleted);
+    });
+  });
+}
+
+void LauncherUI::Dispose() {
+  if (IsDisposed()) return;
+  if (!UI::UIPackage::GetPackages().empty() && uiPackage != nullptr) {
+    for (UI::UIPackage* registered : UI::UIPackage::GetPackages())
+      if (registered == uiPackage) {
+        UI::UIPackage::RemovePackage(registered->Id());
+        break;
+      }
+  }
+  uiPackage = nullptr;
+  GComponent::Dispose();
+}
