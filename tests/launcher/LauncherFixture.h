@@ -32,6 +32,7 @@
 #include "platform/runtime/ThreadPool.h"
 #include "platform/ui/GRoot.h"
 #include "platform/ui/GTween.h"
+#include "tests/sdk/SdkFixture.h"
 #include "platform/ui/UIObjectFactory.h"
 #include "platform/ui/UIPackage.h"
 #include "sdk/AndroidCallVantrel.h"
@@ -151,19 +152,7 @@ class LauncherFixture : public TestSupport::EngineFixture {
     Engine::SplashScreen::Reset();
     Engine::Caching::Reset();
     Engine::Time::SetTargetFrameRate(-1);
-    SDKModule::SDKManager::ResetForTests();
-    SDKModule::SDKTools::ResetForTests();
-    VantrelV4::Vantrel::ResetForTests();
-    VantrelV4::VantrelCallAndroid::ResetForTests();
-    VantrelV4::Classes::AndroidCallVantrel::ResetForTests();
-    ReportSDKV1::ReportSDK::ResetForTests();
-    CrashReport::CrashReportClient::Reset();
-    Core::TimerManager::ResetForTests();
-    Core::ThreadHelper::ResetForTests();
-    Android::AndroidLooper::Reset();
-    Android::SceneMessenger::Reset();
-    Android::JavaRegistry::Reset();
-    Android::DeviceFacts::Reset();
+    TestSupport::SdkFixture::ResetAll();
   }
 
   std::filesystem::path persistent;  // this test's persistent data folder

@@ -127,6 +127,8 @@ class SdkFixture : public EngineFixture {
     return found;
   }
 
+ public:
+  // Every SDK-side singleton and stand-in back to its start state (also used by the launcher's tests).
   static void ResetAll() {
     SDKModule::SDKManager::ResetForTests();
     SDKModule::SDKTools::ResetForTests();
@@ -145,6 +147,7 @@ class SdkFixture : public EngineFixture {
     Android::NativeLibrary::SetIsX86Arch(false);
   }
 
+ protected:
   std::shared_ptr<Android::QnSdkBridge> sdk;
   std::shared_ptr<Android::LaunchReporter> reporter;
   std::shared_ptr<Android::GameActivity> activity;
