@@ -54,7 +54,7 @@ Engine::AssetKind ParseAssetType(const std::string& type);
 // IsSafeRelativePath) or a file that cannot be read.
 Bytes ReadContentFile(const std::filesystem::path& contentFolder, const std::string& relative);
 
-// Encodes one asset specification of bundle `bundle` (the specification format is given in
+// Encodes one asset description of bundle `bundle` (the description format is given in
 // ContentBuilder.h). Throws std::runtime_error naming the asset and the bundle on any fault.
 EncodedAsset EncodeAsset(const nlohmann::json& spec, const std::string& bundle, const AssetCatalog& catalog,
                          const std::filesystem::path& contentFolder);
