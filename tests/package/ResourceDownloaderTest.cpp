@@ -76,7 +76,7 @@ struct Servers {
           for (int i = 0; i < 4; ++i) {
             text += "  server {\n    listen 127.0.0.1:" + std::to_string(ports[i]) + ";\n    access_log " + root +
                     "/order.log order;\n";
-            // slow/: a body that takes about half a second, so a download is surely still in flight.
+            // slow/: a body of 400,000 bytes takes about two seconds, so a download is surely still in flight.
             text += i < 3 ? "    location / { return 404; }\n"
                           : "    root " + root + "/www;\n    location /slow/ { limit_rate 200k; }\n";
             text += "  }\n";
@@ -154,7 +154,7 @@ TEST_F(ResourceDownloaderTest, InvalidBaseUrlCountsAsAFailedServerAndAllFailingA
 
 TEST_F(ResourceDownloaderTest, CallersJoiningADownloadInFlightShareOneRequestAndAreAnsweredOnceInCallOrder) {
   const std::string path = "slow/shared.bin";
-  Web().Serve(path, std::string(100000, 'x'));
+  Web().Serve(path, std::string(400000, 'x'));
   ResourceDownloader::UrlAddress = std::vector<std::string>{Web().Base(0), Web().Base(3)};
   const std::string target = local.Path() + "/shared.bin";
   ResourceDownloader::Download(path, target, Caller(1));
@@ -169,7 +169,7 @@ TEST_F(ResourceDownloaderTest, CallersJoiningADownloadInFlightShareOneRequestAnd
 
   EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}}));
   EXPECT_EQ(Web().Requests(), (std::vector<std::string>{Web().Line(0, "/" + path), Web().Line(3, "/" + path)}));
-  EXPECT_EQ(ReadFile(target), std::string(100000, 'x'));
+  EXPECT_EQ(ReadFile(target), std::string(400000, 'x'));
   EXPECT_FALSE(std::filesystem::exists(local.Path() + "/elsewhere.bin"));
 
   // A finished download is forgotten: asking again downloads again, from the first server.
