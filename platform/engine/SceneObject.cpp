@@ -96,6 +96,13 @@ std::vector<Component*> SceneObject::Components() const {
   return all;
 }
 
+Component* SceneObject::AddComponent(std::shared_ptr<Component> component) {
+  if (!component || component->owner_ || component->IsDestroyed()) return nullptr;
+  Component* raw = component.get();
+  Attach(std::move(component));
+  return raw;
+}
+
 void SceneObject::Attach(std::shared_ptr<Component> component) {
   component->owner_ = this;
   components_.push_back(component);

@@ -56,6 +56,9 @@ class SceneObject : public Object {
     Attach(std::move(component));
     return raw;
   }
+  // Adds a component that was made elsewhere (e.g. by a factory of loaded code), with the same lifecycle
+  // as the template form. Null in, null out; a component already owned by an object is refused (null).
+  Component* AddComponent(std::shared_ptr<Component> component);
   template <class T>
   T* GetComponent() const {
     for (const auto& component : components_)
