@@ -4,6 +4,7 @@
 
 #include "data/EmbeddedData.h"
 #include "tests/platform/runtime/PeerProcess.h"
+#include "tests/support/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +42,7 @@ Bytes Pattern(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += digits[b >> 4];
-    text += digits[b & 15];
-  }
-  return text;
-}
+using TestSupport::Hex;
 
 Bytes FromHex(const std::string& text) {
   Bytes bytes;

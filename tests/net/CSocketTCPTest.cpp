@@ -5,6 +5,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "tests/net/NetFixture.h"
 #include "tests/platform/runtime/PeerProcess.h"
+#include "tests/support/Hex.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,7 @@ Bytes Frame(const Bytes& payload) {
   return frame;
 }
 
-std::string Hex(const Bytes& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += digits[b >> 4];
-    text += digits[b & 15];
-  }
-  return text;
-}
+using TestSupport::Hex;
 
 Bytes Pattern(std::size_t size, int seed) {
   Bytes bytes(size);
