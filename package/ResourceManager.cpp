@@ -1,8 +1,9 @@
-// The resource-loading component: addressing, bundle loading with dependencies, counting and release.
+// The resource-loading component: addressing, bundles with dependencies, counting, release, asset, sprite and scene loads.
 #include "package/ResourceManager.h"
 
 #include "core/Logger.h"
 #include "package/BundleNaming.h"
+#include "package/BundleStreamFile.h"
 #include "package/BundleSystem.h"
 #include "package/ResourceDownloader.h"
 #include "package/Shaders.h"
@@ -12,6 +13,9 @@
 #include "platform/engine/AssetRequests.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObjectTemplate.h"
+#include "platform/engine/Sprite.h"
 #include "platform/engine/Time.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
@@ -30,11 +34,61 @@ namespace {
 constexpr const char* kShaderBundle = "allshaders.bytes";
 constexpr const char* kManifestFile = "Streamingassets";
 constexpr const char* kRecordFile = "list.settings";
+constexpr const char* kEmptyScene = "UScenes/Empty";
+constexpr std::string_view kSpritesTag = "Sprite[]";
+constexpr std::string_view kSceneTag = "Scene";
 
 // The key of a download-record line: the text before its first "|".
 std::string_view KeyOf(std::string_view line) {
   auto bar = line.find('|');
   return bar == std::string_view::npos ? line : line.substr(0, bar);
+}
+
+// The key of a request in `requests`: what was asked for, then the address ("Texture:UI/Icon").
+std::string RequestKey(std::string_view tag, const std::string& url) {
+  std::string key;
+  key.reserve(tag.size() + 1 + url.size());
+  key.append(tag).append(1, ':').append(url);
+  return key;
+}
+
+// The built-in resources path of an address: every "$" becomes "/".
+std::string ResourcesPath(std::string url) {
+  std::replace(url.begin(), url.end(), '$', '/');
+  return url;
+}
+
+bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
+    if (BundleNaming::StartsWithIgnoreCase(text.substr(at), part)) return true;
+  return false;
+}
+
+// An engine completion that runs only while the manager that started it still exists.
+template <class F>
+Engine::AsyncOperation::Completed WhileAlive(const std::weak_ptr<Engine::Object>& life, F body) {
+  return [life, body = std::move(body)](Engine::AsyncOperation& operation) {
+    auto alive = life.lock();
+    if (alive == nullptr || alive->IsDestroyed()) return;
+    body(operation);
+  };
+}
+
+std::shared_ptr<Engine::Asset> AssetOf(Engine::AsyncOperation& operation) {
+  auto* request = dynamic_cast<Engine::AssetRequest*>(&operation);
+  return request != nullptr ? request->GetAsset() : nullptr;
+}
+
+// Runs a caller's callback; a failure goes to the exception log. An empty callback is not called.
+template <class C, class... A>
+void Reply(const C& callBack, A&&... args) {
+  if (!callBack) return;
+  try {
+    callBack(std::forward<A>(args)...);
+  } catch (...) {
+    Logger::LogException(Runtime::CurrentExceptionText());
+  }
 }
 
 }  // namespace
@@ -79,9 +133,22 @@ void ResourceManager::OnWake() {
   bundles.reserve(1024);
   bundleAsyncs.reserve(512);
   requests.reserve(256);
+  std::weak_ptr<Engine::Object> life = weak_from_this();
+  sceneLoadedListener = Engine::SceneManager::AddSceneLoaded([life, this](const Engine::Scene& scene,
+                                                                          Engine::LoadSceneMode mode) {
+    auto alive = life.lock();
+    if (alive != nullptr && !alive->IsDestroyed()) OnSceneLoaded(scene, mode);
+  });
 }
 
-void ResourceManager::OnDestroy() { SingletonBehaviour<ResourceManager>::OnDestroy(); }
+void ResourceManager::OnDestroy() {
+  if (sceneLoadedListener != 0) Engine::SceneManager::RemoveSceneLoaded(sceneLoadedListener);
+  sceneLoadedListener = 0;
+  // On devices the pooled loose-file handles stay open until the process ends; the editor lets go of
+  // them so the content files can be rebuilt while it runs.
+  if (Engine::Application::IsEditor()) BundleStreamFile::CloseAll();
+  SingletonBehaviour<ResourceManager>::OnDestroy();
+}
 
 void ResourceManager::SetIsUseAssetBundle(bool value) {
   IsUseAssetBundle = value;
@@ -159,7 +226,7 @@ void ResourceManager::LoadBundle(const std::string& url, CallBack<std::shared_pt
     return;
   }
   if (auto waiting = bundleAsyncs.find(name); waiting != bundleAsyncs.end()) {
-    waiting->second->OnComplete += CallBack0([this, name, callBack, answer] {
+    waiting->second->OnComplete += CallBack0(this, [this, name, callBack, answer] {
       auto holder = Find(name);
       // A waiter is always answered (null when the load left nothing), so that the loads counting on it
       // end and the release pass is not held back for the rest of the run.
@@ -175,7 +242,7 @@ void ResourceManager::LoadBundle(const std::string& url, CallBack<std::shared_pt
   holder->SetExpirationTime(GCInterval);
   auto combiner = std::make_shared<AsyncCombiner2>();
   bundleAsyncs[name] = combiner;
-  combiner->OnComplete += CallBack0([this, name, holder, callBack, answer] {
+  combiner->OnComplete += CallBack0(this, [this, name, holder, callBack, answer] {
     bundles[name] = holder;
     bundleAsyncs.erase(name);
     answer(callBack, holder);
@@ -198,7 +265,7 @@ void ResourceManager::LoadBundle(const std::string& url, CallBack<std::shared_pt
         attach(loaded);
         combiner->OnFinish();
       } else if (auto waiting = bundleAsyncs.find(dep); waiting != bundleAsyncs.end()) {
-        waiting->second->OnComplete += CallBack0([this, dep, combiner, attach] {
+        waiting->second->OnComplete += CallBack0(this, [this, dep, combiner, attach] {
           if (auto loaded = Find(dep))
             attach(loaded);
           else
@@ -209,7 +276,7 @@ void ResourceManager::LoadBundle(const std::string& url, CallBack<std::shared_pt
         auto child = std::make_shared<ResourceHolder>(nullptr);
         auto childCombiner = std::make_shared<AsyncCombiner2>();
         childCombiner->BeginAsync();
-        childCombiner->OnComplete += CallBack0([this, dep, child, combiner, attach] {
+        childCombiner->OnComplete += CallBack0(this, [this, dep, child, combiner, attach] {
           attach(child);
           bundles[dep] = child;
           bundleAsyncs.erase(dep);
@@ -254,7 +321,7 @@ void ResourceManager::LoadBundleInternal(const std::string& name, Holder holder,
     return;
   }
   ResourceDownloader::Download(name, UPDATE_PATH + name,
-                               CallBack<bool>([this, name, holder, combiner](bool success) {
+                               CallBack<bool>(this, [this, name, holder, combiner](bool success) {
                                  if (!success) {
                                    Logger::LogError("File Download failed:" + name);
                                    combiner->OnFinish();
@@ -380,6 +447,224 @@ void ResourceManager::OnLateUpdate() {
   if (Engine::Application::CurrentPlatform() != Engine::Platform::DesktopPlayer) Engine::Resources::UnloadUnusedAssets();
   unloadDirty = false;
   bundleGCTime = now + delay;
+}
+
+Engine::AssetType ResourceManager::SceneObjectTemplateType() { return Engine::AssetType::Of<Engine::SceneObjectTemplate>(); }
+
+void ResourceManager::LoadAsset(const std::string& url, AssetDelivery delivery) {
+  if (Engine::Application::IsEditor() && ContainsIgnoreCase(url, "Effect/Prefabs/")) {
+    Logger::LogError("Load Effect from Effect/Prefabs/ NOT Support! :" + url);
+    return;
+  }
+  const std::string key = RequestKey(Engine::AssetKindName(delivery.type.kind), url);
+  if (auto known = requests.find(key); known != requests.end()) {
+    ++progress;
+    CompleteFrom(url, known->second, std::move(delivery));
+    return;
+  }
+  const std::weak_ptr<Engine::Object> life = weak_from_this();
+  if (!IsUseAssetBundle) {
+    ++progress;
+    auto request = Engine::Resources::LoadAsync(ResourcesPath(url), delivery.type);
+    requests[key] = request;
+    request->OnCompleted(WhileAlive(life, [this, url, delivery](Engine::AsyncOperation& done) {
+      OnAssetLoaded(url, AssetOf(done), delivery);
+    }));
+    return;
+  }
+  std::string path, name;
+  bool hasName = false;
+  if (!TryGetBundleUrl(url, path, name, hasName)) {
+    Reply(delivery.deliver, nullptr, Engine::Handle<Engine::SceneObject>());
+    return;
+  }
+  ++progress;
+  LoadBundle(path, CallBack<Holder>(this, [this, life, url, key, delivery](Holder holder) {
+    if (holder == nullptr) {
+      --progress;
+      Reply(delivery.deliver, nullptr, Engine::Handle<Engine::SceneObject>());
+      return;
+    }
+    // Another load of the same address and type got there first: join its request.
+    if (auto known = requests.find(key); known != requests.end()) {
+      CompleteFrom(url, known->second, delivery);
+      return;
+    }
+    holder->SetRefCount(holder->RefCount() + 1);
+    auto request = holder->Bundle->LoadAssetAsync(GetBundleAssetName(url), delivery.type);
+    if (holder->Requests == nullptr) {
+      holder->Requests = std::make_unique<std::vector<std::string>>();
+      holder->Requests->reserve(2);
+    }
+    holder->Requests->push_back(key);
+    requests[key] = request;
+    request->OnCompleted(WhileAlive(life, [this, url, holder, delivery](Engine::AsyncOperation& done) {
+      holder->SetRefCount(holder->RefCount() - 1);
+      RetainBundleIfLoadAudio(url, holder);
+      OnAssetLoaded(url, AssetOf(done), delivery);
+    }));
+  }));
+}
+
+void ResourceManager::CompleteFrom(const std::string& url, const std::shared_ptr<Engine::AsyncOperation>& request,
+                                   AssetDelivery delivery) {
+  if (request->IsDone()) RetainBundleIfLoadAudio(url, nullptr);
+  // A done request runs this inside the call.
+  request->OnCompleted(WhileAlive(weak_from_this(), [this, url, delivery = std::move(delivery)](Engine::AsyncOperation& done) {
+    OnAssetLoaded(url, AssetOf(done), delivery);
+  }));
+}
+
+void ResourceManager::OnAssetLoaded(const std::string& url, const std::shared_ptr<Engine::Asset>& asset,
+                                    const AssetDelivery& delivery) {
+  --progress;
+  if (asset == nullptr) {
+    Logger::LogError("NotFound: " + url);
+    Reply(delivery.deliver, nullptr, Engine::Handle<Engine::SceneObject>());
+    return;
+  }
+  if (!delivery.deliver) return;
+  // Materials keep the shaders they were built with: this engine has no renderers whose materials an
+  // editor would have to point at its own shaders.
+  Engine::Handle<Engine::SceneObject> copy;
+  try {
+    if (delivery.copy)
+      if (auto stored = std::dynamic_pointer_cast<Engine::SceneObjectTemplate>(asset)) copy = stored->Instantiate();
+    delivery.deliver(asset, copy);
+  } catch (...) {
+    if (auto* made = copy.Get()) Engine::SceneObject::Destroy(made);
+    Logger::LogException(Runtime::CurrentExceptionText());
+  }
+}
+
+void ResourceManager::LoadAllSprite(const std::string& url,
+                                    CallBack<std::vector<std::shared_ptr<Engine::Asset>>> callBack) {
+  const auto sprites = Engine::AssetType::Of<Engine::Sprite>();
+  if (!IsUseAssetBundle) {
+    auto all = Engine::Resources::LoadAll(ResourcesPath(url), sprites);
+    if (all.empty()) Logger::LogError("NotFound:" + url);
+    Reply(callBack, std::move(all));
+    return;
+  }
+  const std::string key = RequestKey(kSpritesTag, url);
+  const std::weak_ptr<Engine::Object> life = weak_from_this();
+  auto complete = [this, url, callBack](Engine::AsyncOperation& done) { CompleteSprites(url, done, callBack); };
+  if (auto known = requests.find(key); known != requests.end()) {
+    ++progress;
+    known->second->OnCompleted(WhileAlive(life, complete));
+    return;
+  }
+  std::string path, name;
+  bool hasName = false;
+  if (!TryGetBundleUrl(url, path, name, hasName)) {
+    Reply(callBack, std::vector<std::shared_ptr<Engine::Asset>>());
+    return;
+  }
+  ++progress;
+  LoadBundle(path, CallBack<Holder>(this, [this, life, key, sprites, callBack, complete](Holder holder) {
+    if (holder == nullptr) {
+      --progress;
+      Reply(callBack, std::vector<std::shared_ptr<Engine::Asset>>());
+      return;
+    }
+    if (auto known = requests.find(key); known != requests.end()) {
+      known->second->OnCompleted(WhileAlive(life, complete));
+      return;
+    }
+    holder->SetRefCount(holder->RefCount() + 1);
+    auto request = holder->Bundle->LoadAllAssetsAsync(sprites);
+    if (holder->Requests == nullptr) {
+      holder->Requests = std::make_unique<std::vector<std::string>>();
+      holder->Requests->reserve(2);
+    }
+    holder->Requests->push_back(key);
+    requests[key] = request;
+    request->OnCompleted(WhileAlive(life, [holder, complete](Engine::AsyncOperation& done) {
+      holder->SetRefCount(holder->RefCount() - 1);
+      complete(done);
+    }));
+  }));
+}
+
+void ResourceManager::CompleteSprites(const std::string& url, Engine::AsyncOperation& request,
+                                      const CallBack<std::vector<std::shared_ptr<Engine::Asset>>>& callBack) {
+  --progress;
+  auto* assets = dynamic_cast<Engine::AssetRequest*>(&request);
+  std::vector<std::shared_ptr<Engine::Asset>> all;
+  if (assets != nullptr) all = assets->AllAssets();
+  if (all.empty()) Logger::LogError("NotFound:" + url);
+  Reply(callBack, std::move(all));
+}
+
+void ResourceManager::LoadScene(const std::string& url, CallBack0 callBack) {
+  const std::weak_ptr<Engine::Object> life = weak_from_this();
+  if (!IsUseAssetBundle) {
+    ++progress;
+    auto operation = Engine::SceneManager::LoadSceneAsync("Resources/" + ResourcesPath(url));
+    if (operation == nullptr) {
+      // Unknown scene (the engine logged it): the load ends here, so the counter does not stay raised.
+      --progress;
+      Reply(callBack);
+      return;
+    }
+    operation->OnCompleted(WhileAlive(life, [this, callBack](Engine::AsyncOperation&) {
+      --progress;
+      Reply(callBack);
+      AfterSceneLoaded();
+    }));
+    return;
+  }
+  std::string path, name;
+  bool hasName = false;
+  if (!TryGetBundleUrl(url, path, name, hasName)) {
+    Reply(callBack);
+    return;
+  }
+  UnloadAllUnusedAssetsAsync();
+  ++progress;
+  const std::string key = RequestKey(kSceneTag, url);
+  LoadBundle(path, CallBack<Holder>(this, [this, life, url, key, callBack](Holder holder) {
+    if (holder == nullptr) {
+      --progress;
+      Reply(callBack);
+      return;
+    }
+    if (requests.count(key) != 0) {
+      --progress;
+      Logger::LogWarningFormat("LoadScene:{0} is already progress loading .", url);
+      return;
+    }
+    auto operation = Engine::SceneManager::LoadSceneAsync(GetBundleAssetName(url));
+    if (operation == nullptr) {
+      // The bundle holds no such scene (the engine logged it): end the load like a failed bundle.
+      --progress;
+      Reply(callBack);
+      return;
+    }
+    holder->SetRefCount(holder->RefCount() + 1);
+    requests[key] = operation;
+    operation->OnCompleted(WhileAlive(life, [this, key, holder, callBack](Engine::AsyncOperation&) {
+      requests.erase(key);
+      Reply(callBack);
+      UnloadAllUnusedAssetsAsync();
+      --progress;
+      holder->SetRefCount(holder->RefCount() - 1);
+      bundleGCTime = Engine::Time::RealtimeSinceStartup() + GCInterval;
+    }));
+  }));
+}
+
+void ResourceManager::UnLoadScene(CallBack0 callback) { LoadScene(kEmptyScene, std::move(callback)); }
+
+void ResourceManager::AfterSceneLoaded() {
+  UnloadAllUnusedAssetsAsync();
+  bundleGCTime = Engine::Time::RealtimeSinceStartup() + GCInterval;
+}
+
+void ResourceManager::OnSceneLoaded(const Engine::Scene& scene, Engine::LoadSceneMode) {
+  // The editor shows the loaded scene as the active one. Materials keep their shaders: this engine has
+  // no renderers or sky material an editor would have to point at its own shaders.
+  if (Engine::Application::IsEditor() && IsUseAssetBundle) Engine::SceneManager::SetActiveScene(scene);
 }
 
 }  // namespace Core

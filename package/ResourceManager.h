@@ -1,15 +1,19 @@
-// The resource-loading component: asset bundles by resource address, dependency counting and the late-frame release pass.
+// The resource-loading component: bundles by resource address, counted dependencies, the release pass, asset, sprite and scene loads.
 #pragma once
 
 #include "core/AsyncCombiner2.h"
 #include "core/CallBack.h"
 #include "core/SingletonBehaviour.h"
 #include "package/ResourceHolder.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -17,11 +21,25 @@
 namespace Engine {
 class AssetBundleManifest;
 class AsyncOperation;
+class Scene;
+class SceneObject;
+enum class LoadSceneMode;
 }  // namespace Engine
 
 namespace Core {
 
 struct ResourceManagerTestAccess;  // defined by the tests only
+
+// What ResourceManager::Load<T> hands to its callback: the asset, or for scene objects a fresh copy of the
+// scene-object template stored at the address.
+template <class T>
+struct LoadedAsset {
+  using type = std::shared_ptr<T>;
+};
+template <>
+struct LoadedAsset<Engine::SceneObject> {
+  using type = Engine::Handle<Engine::SceneObject>;
+};
 
 // A resource address is a bundle path, optionally followed by "$" and an asset name. In bundle mode each
 // address maps to one bundle file, taken from the hot-update folder when the download record lists it
@@ -67,6 +85,26 @@ class ResourceManager : public SingletonBehaviour<ResourceManager> {
   // Read-buffer size for streaming a bundle file of `fileSize` bytes.
   static std::int32_t CalculateBufferSize(std::int64_t fileSize);
 
+  // Loads the asset of `url` as a T: in bundle mode from its bundle (LoadBundle, then the asset named by
+  // GetBundleAssetName), else from the built-in resources at `url` with every "$" replaced by "/". For
+  // T = Engine::SceneObject the stored asset is a scene-object template and every call gets its own copy.
+  // The callback (not called when empty) gets null when nothing was found ("NotFound: " + url logged).
+  // One request per address and type: a second load while it is in flight joins it, one after it is done
+  // is answered inside the call until the bundle is released. Counts in `progress` while in flight.
+  template <class T>
+  void Load(const std::string& url, CallBack<typename LoadedAsset<T>::type> callBack) {
+    LoadAsset(url, Delivery<T>(std::move(callBack)));
+  }
+  // Every sprite of the address's bundle (whatever follows "$"); resources mode: every sprite at or below
+  // the path, at once. Empty (with "NotFound:" + url) when there are none or the bundle did not load.
+  void LoadAllSprite(const std::string& url, CallBack<std::vector<std::shared_ptr<Engine::Asset>>> callBack);
+  // Loads the scene of `url` in place of the current one; the callback runs once it has loaded (or the
+  // bundle or scene was not found). A second call for a scene whose load is in flight is dropped with a
+  // warning and its callback never runs. The release pass then rests for GCInterval seconds.
+  void LoadScene(const std::string& url, CallBack0 callBack);
+  // LoadScene of the empty scene "UScenes/Empty".
+  void UnLoadScene(CallBack0 callback);
+
  protected:
   void OnWake() override;
   void OnDestroy() override;
@@ -86,16 +124,64 @@ class ResourceManager : public SingletonBehaviour<ResourceManager> {
   // The holder in `bundles` for `name`, or null.
   Holder Find(const std::string& name) const;
 
+  // A typed load's answer without its type: `type` selects the stored asset, `copy` asks for a fresh copy
+  // of a scene-object template, `deliver` (empty when the caller gave no callback) gets the asset, or the
+  // copy, as the caller's type.
+  struct AssetDelivery {
+    Engine::AssetType type;  // the stored asset's type filter
+    bool copy = false;       // false; answer with an instantiated copy of the template
+    std::function<void(const std::shared_ptr<Engine::Asset>& asset, const Engine::Handle<Engine::SceneObject>& copy)>
+        deliver;             // empty: nobody to answer
+  };
+  template <class T>
+  static AssetDelivery Delivery(CallBack<typename LoadedAsset<T>::type> callBack) {
+    AssetDelivery delivery;
+    if constexpr (std::is_same_v<T, Engine::SceneObject>) {
+      delivery.type = SceneObjectTemplateType();
+      delivery.copy = true;
+      if (!callBack.IsEmpty())
+        delivery.deliver = [callBack = std::move(callBack)](const std::shared_ptr<Engine::Asset>&,
+                                                            const Engine::Handle<Engine::SceneObject>& copy) {
+          callBack(copy);
+        };
+    } else {
+      delivery.type = Engine::AssetType::Of<T>();
+      if (!callBack.IsEmpty())
+        delivery.deliver = [callBack = std::move(callBack)](const std::shared_ptr<Engine::Asset>& asset,
+                                                            const Engine::Handle<Engine::SceneObject>&) {
+          callBack(std::dynamic_pointer_cast<T>(asset));
+        };
+    }
+    return delivery;
+  }
+  static Engine::AssetType SceneObjectTemplateType();
+
+  // The untyped core of Load<T>.
+  void LoadAsset(const std::string& url, AssetDelivery delivery);
+  // Completes from a request already made for the address: at once when it is done, else when it is.
+  void CompleteFrom(const std::string& url, const std::shared_ptr<Engine::AsyncOperation>& request,
+                    AssetDelivery delivery);
+  // The shared completion of every typed load: lowers `progress` and answers the caller.
+  void OnAssetLoaded(const std::string& url, const std::shared_ptr<Engine::Asset>& asset, const AssetDelivery& delivery);
+  void CompleteSprites(const std::string& url, Engine::AsyncOperation& request,
+                       const CallBack<std::vector<std::shared_ptr<Engine::Asset>>>& callBack);
+  // After a completed scene load: release what the old scene left, then rest for GCInterval seconds.
+  void AfterSceneLoaded();
+  void OnSceneLoaded(const Engine::Scene& scene, Engine::LoadSceneMode mode);
+
   std::string UPDATE_PATH;                                  // persistent data path + "/GameRes/"
   float bundleGCTime = GCInterval;                          // 30; real time after which the pass runs
   std::vector<std::string> garbageBundle;                   // capacity 512; names released by a pass
   std::unordered_set<std::string> hotfixs;                  // files present in the hot-update folder
   std::unordered_map<std::string, Holder> bundles;          // capacity 1024; loaded or failed bundles
   std::unordered_map<std::string, std::shared_ptr<AsyncCombiner2>> bundleAsyncs;  // capacity 512; in flight
-  std::unordered_map<std::string, std::shared_ptr<Engine::AsyncOperation>> requests;  // capacity 256
+  // Capacity 256; asset, sprite and scene requests by kind tag and resource address (RequestKey), so that
+  // the same address asked for as two types makes two requests.
+  std::unordered_map<std::string, std::shared_ptr<Engine::AsyncOperation>> requests;
   std::shared_ptr<Engine::AssetBundleManifest> mainfest;    // null until bundle mode; dependency lists
   int progress = 0;                                         // 0; loads in flight
   bool unloadDirty = false;                                 // false; a pass released something
+  int sceneLoadedListener = 0;                              // 0; id of the scene-loaded subscription
 };
 
 }  // namespace Core

@@ -1,4 +1,4 @@
-// The resource manager against bundles built by the content builder: addressing, shared loads, counting, release.
+// The resource manager against bundles built by the content builder: addressing, counting, release, asset, sprite and scene loads.
 #include "package/ResourceManager.h"
 
 #include "core/Logger.h"
@@ -7,8 +7,14 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/TextAsset.h"
+#include "platform/engine/Texture.h"
 #include "platform/engine/Time.h"
+#include "platform/runtime/FileStream.h"
 #include "platform/runtime/ThreadPool.h"
 #include "net/HTTPConnections.h"
 #include "tests/net/NetFixture.h"
@@ -20,14 +26,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace Core {
 struct ResourceManagerTestAccess {
   static float Pass(ResourceManager& manager) { return manager.UnLoadUnusedAssets(); }
+  static int Progress(const ResourceManager& manager) { return manager.progress; }
+  static std::size_t Requests(const ResourceManager& manager) { return manager.requests.size(); }
 };
 }  // namespace Core
 
@@ -66,7 +77,8 @@ TEST(ResourceManagerAddressing, NamesBundlesAssetsAndBufferSizes) {
   for (const auto& c : cases) EXPECT_EQ(ResourceManager::CalculateBufferSize(c.size), c.buffer) << c.size;
 }
 
-// A built package with A -> {B, C}, E -> {B}; the manager woken on a scene object, on the manual clock.
+// A built package with A -> {B, C}, E -> {B}, sprites, a scene-object template, scenes, an audio bundle and
+// built-in resources; the manager woken on a scene object, on the manual clock.
 template <class Base>
 class ManagerFixture : public Base {
  protected:
@@ -82,14 +94,33 @@ class ManagerFixture : public Base {
                                          {{"path", "UI/C"}, {"assets", text("C")}},
                                          {{"path", "UI/E"}, {"assets", text("E")}, {"dependencies", {"UI/B"}}},
                                          {{"path", "UI/Far"}, {"assets", text("Far")}, {"package", "none"}},
-                                     })}};
+                                         {{"path", "Icons/Items"}, {"assets", json::array({
+                                             {{"type", "texture"}, {"name", "Sword"}, {"width", 4}, {"height", 4}},
+                                             {{"type", "sprite"}, {"name", "Axe"}, {"texture", {{"asset", "Sword"}, {"type", "texture"}}},
+                                              {"rect", {0, 0, 2, 2}}},
+                                             {{"type", "sprite"}, {"name", "Sword"}, {"texture", {{"asset", "Sword"}, {"type", "texture"}}},
+                                              {"rect", {2, 2, 2, 2}}},
+                                         })}},
+                                         {{"path", "Role/Hero"}, {"assets", json::array({
+                                             {{"type", "object"}, {"name", "Hero"}, {"root", {{"name", "Hero"}, {"children", {{{"name", "Weapon"}}}}}}},
+                                         })}},
+                                         {{"path", "Scenes/Battle"}, {"assets", json::array({
+                                             {{"type", "scene"}, {"name", "Battle"}, {"roots", {{{"name", "Arena"}}}}},
+                                         })}},
+                                         {{"path", "UScenes/Empty"}, {"assets", json::array({
+                                             {{"type", "scene"}, {"name", "Empty"}, {"roots", json::array()}},
+                                         })}},
+                                         {{"path", "Audio/Bank"}, {"assets", text("Bank")}},
+                                     })},
+                        {"resources", json::array({{{"type", "text"}, {"name", "Effect/fire/Big"}, {"text", "big fire"}}})}};
     PackageFixtures::WriteText(folder_ / "description.json", description.dump());
     Tools::ContentOptions options;
     options.contentFolder = (folder_ / "content").string();
     options.descriptionFile = (folder_ / "description.json").string();
     options.packageOutput = (folder_ / "out").string();
     options.serverOutput = (folder_ / "server").string();
-    const auto built = Tools::BuildContent(options);
+    built_ = Tools::BuildContent(options);
+    const auto& built = built_;
     Engine::Application::SetPlatform(Engine::Platform::DesktopPlayer);
     Engine::Application::SetStreamingAssetsPath(built.gameFolder);
     Engine::Application::SetPersistentDataPath((folder_ / "persist").string());
@@ -107,8 +138,11 @@ class ManagerFixture : public Base {
     Core::BundleStreamFile::CloseAll();
   }
 
+  // On an object kept across scene loads, as the application root keeps it.
   ResourceManager& Start() {
-    auto* manager = Engine::SceneObject::Create("Root")->AddComponent<ResourceManager>();
+    auto root = Engine::SceneObject::Create("Root");
+    root->KeepAcrossLoads();
+    auto* manager = root->AddComponent<ResourceManager>();
     manager->SetIsUseAssetBundle(true);
     return *manager;
   }
@@ -131,7 +165,18 @@ class ManagerFixture : public Base {
     return false;
   }
 
+  // Frames until the manager's loads are all done.
+  static void Settle(ResourceManager& manager) {
+    Pump([&] { return Core::ResourceManagerTestAccess::Progress(manager) == 0; });
+  }
+  // Late frames until real time is `seconds` past start-up (each frame 1/30 s).
+  static void RunUntilTime(double seconds) {
+    while (Engine::Time::RealtimeSinceStartupAsDouble() + 1.0 / 30 <= seconds) Engine::FrameDriver::Step();
+  }
+  static int Progress(const ResourceManager& manager) { return Core::ResourceManagerTestAccess::Progress(manager); }
+
   fs::path folder_;
+  Tools::BuiltContent built_;
   std::vector<std::string> errors_;
   std::vector<std::string> warnings_;
 };
@@ -258,6 +303,294 @@ TEST_F(ResourceManagerTest, ResourcesModeRefusesBundleLoads) {
   EXPECT_EQ(manager->GetBundleUnsafe("UI/B"), nullptr);
 }
 
+TEST_F(ResourceManagerTest, TwoLoadsInOneFrameShareOneBundleLoadAndOneRequest) {
+  auto& manager = Start();
+  std::shared_ptr<Engine::TextAsset> first, second;
+  manager.Load<Engine::TextAsset>("UI/A$A", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto asset) { first = asset; }));
+  manager.Load<Engine::TextAsset>("UI/A$A", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto asset) { second = asset; }));
+  EXPECT_EQ(Progress(manager), 2);
+  Settle(manager);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first->Text(), "A");
+  EXPECT_EQ(Engine::AssetBundle::GetAllLoadedAssetBundles().size(), 3u);  // A, B, C once each
+  EXPECT_EQ(Core::ResourceManagerTestAccess::Requests(manager), 1u);
+  // Done requests stay: a later load is answered inside the call, without counting the bundle.
+  std::shared_ptr<Engine::TextAsset> third;
+  manager.Load<Engine::TextAsset>("UI/A$A", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto asset) { third = asset; }));
+  EXPECT_EQ(third, first);
+  EXPECT_EQ(Progress(manager), 0);
+  EXPECT_EQ(manager.GetBundleUnsafe("UI/A")->RefCount(), 0);
+}
+
+TEST_F(ResourceManagerTest, SceneObjectLoadsGiveEveryCallerItsOwnCopy) {
+  auto& manager = Start();
+  using Object = Engine::Handle<Engine::SceneObject>;
+  std::vector<Object> copies;
+  auto into = Core::CallBack<Object>([&](Object copy) { copies.push_back(copy); });
+  manager.Load<Engine::SceneObject>("Role/Hero", into);
+  manager.Load<Engine::SceneObject>("Role/Hero", into);
+  Settle(manager);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(Core::ResourceManagerTestAccess::Requests(manager), 1u);
+  manager.Load<Engine::SceneObject>("Role/Hero", into);  // answered inside the call with a third copy
+  ASSERT_EQ(copies.size(), 3u);
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    ASSERT_TRUE(copies[i]) << i;
+    EXPECT_EQ(copies[i]->Name(), "Hero(Clone)");
+    EXPECT_NE(copies[i]->FindChild("Weapon"), nullptr);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(copies[i].Get(), copies[j].Get());
+  }
+  EXPECT_EQ(Progress(manager), 0);
+}
+
+TEST_F(ResourceManagerTest, FailedLoadsCallBackWithNullAndRestoreProgress) {
+  auto& manager = Start();
+  struct Case {
+    const char* url;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"UI/A$Nope", "NotFound: UI/A$Nope"},           // not in the bundle
+      {"UI/Far", "File Download failed:ui/far.bytes"},  // bundle nowhere, no servers
+      {"UI/A$x$y", "包含多个 '$' 符"},                  // invalid address: answered at once
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    errors_.clear();
+    int calls = 0;
+    auto asset = std::make_shared<Engine::TextAsset>();
+    manager.Load<Engine::TextAsset>(c.url, Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto loaded) {
+      asset = loaded;
+      ++calls;
+    }));
+    Settle(manager);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(asset, nullptr);
+    EXPECT_TRUE(Logged(errors_, c.error));
+    EXPECT_EQ(Progress(manager), 0);
+  }
+  // The editor refuses effect prefabs without calling back.
+  Engine::Application::SetPlatform(Engine::Platform::Editor);
+  int calls = 0;
+  manager.Load<Engine::TextAsset>("effect/prefabs/Fire", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto) { ++calls; }));
+  Settle(manager);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(Logged(errors_, "Load Effect from Effect/Prefabs/ NOT Support! :effect/prefabs/Fire"));
+  EXPECT_EQ(Progress(manager), 0);
+}
+
+TEST_F(ResourceManagerTest, LoadAllSpriteReturnsEverySpriteOfTheBundle) {
+  auto& manager = Start();
+  std::vector<std::shared_ptr<Engine::Asset>> sprites;
+  int calls = 0;
+  auto into = Core::CallBack<std::vector<std::shared_ptr<Engine::Asset>>>([&](auto all) {
+    sprites = all;
+    ++calls;
+  });
+  manager.LoadAllSprite("Icons/Items$Sword", into);
+  Settle(manager);
+  ASSERT_EQ(calls, 1);
+  std::vector<std::string> names;
+  for (auto& sprite : sprites) {
+    EXPECT_NE(std::dynamic_pointer_cast<Engine::Sprite>(sprite), nullptr);
+    names.push_back(sprite->Name());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Axe", "Sword"}));  // not the texture, not only Sword
+  manager.LoadAllSprite("Icons/Items$Sword", into);
+  EXPECT_EQ(calls, 2);  // the done request answers inside the call
+  EXPECT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(Progress(manager), 0);
+}
+
+TEST_F(ResourceManagerTest, SameAddressLoadedWithTwoTypesGivesEachItsOwnAsset) {
+  auto& manager = Start();
+  std::shared_ptr<Engine::Texture> texture;
+  std::shared_ptr<Engine::Sprite> sprite;
+  std::vector<std::shared_ptr<Engine::Asset>> all;
+  manager.LoadAllSprite("Icons/Items$Sword", Core::CallBack<std::vector<std::shared_ptr<Engine::Asset>>>([&](auto got) { all = got; }));
+  manager.Load<Engine::Texture>("Icons/Items$Sword", Core::CallBack<std::shared_ptr<Engine::Texture>>([&](auto got) { texture = got; }));
+  manager.Load<Engine::Sprite>("Icons/Items$Sword", Core::CallBack<std::shared_ptr<Engine::Sprite>>([&](auto got) { sprite = got; }));
+  Settle(manager);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->Width(), 4);
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->Name(), "Sword");  // the named sprite, not the first of the bundle
+  EXPECT_EQ(sprite->GetRect(), (Engine::Rect{2, 2, 2, 2}));
+  EXPECT_EQ(all.size(), 2u);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(ResourceManagerTest, UnLoadSceneLoadsTheEmptySceneAndRestsTheReleasePass) {
+  auto& manager = Start();
+  RunUntilTime(31);  // the release pass is due from now on
+  int battle = 0, empty = 0;
+  manager.LoadScene("Scenes/Battle", Core::CallBack0([&] { ++battle; }));
+  Settle(manager);
+  ASSERT_EQ(battle, 1);
+  ASSERT_NE(Engine::SceneObject::Find("Arena"), nullptr);
+
+  manager.UnLoadScene(Core::CallBack0([&] { ++empty; }));
+  Settle(manager);
+  ASSERT_EQ(empty, 1);
+  EXPECT_EQ(Engine::SceneManager::GetActiveScene().Name(), "Empty");
+  EXPECT_EQ(Engine::SceneObject::Find("Arena"), nullptr);
+  EXPECT_NE(manager.GetBundleUnsafe("UScenes/Empty"), nullptr);
+  const double loaded = Engine::Time::RealtimeSinceStartupAsDouble();
+  RunUntilTime(loaded + ResourceManager::GCInterval - 0.5);
+  EXPECT_NE(manager.GetBundleUnsafe("UScenes/Empty"), nullptr);  // unused, but the pass rests
+  RunUntilTime(loaded + ResourceManager::GCInterval + 0.5);
+  EXPECT_EQ(manager.GetBundleCount(), 1);  // only the pinned shader bundle
+}
+
+TEST_F(ResourceManagerTest, LoadSceneTwiceInOneFrameLoadsOnceAndDropsTheSecond) {
+  auto& manager = Start();
+  int first = 0, second = 0;
+  manager.LoadScene("Scenes/Battle", Core::CallBack0([&] { ++first; }));
+  manager.LoadScene("Scenes/Battle", Core::CallBack0([&] { ++second; }));
+  Settle(manager);
+  Engine::FrameDriver::StepFrames(3);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_TRUE(Logged(warnings_, "LoadScene:Scenes/Battle is already progress loading ."));
+  int arenas = 0;
+  for (auto* object : Engine::SceneObject::All()) arenas += object->Name() == "Arena" ? 1 : 0;
+  EXPECT_EQ(arenas, 1);
+  EXPECT_EQ(Progress(manager), 0);
+  EXPECT_EQ(Core::ResourceManagerTestAccess::Requests(manager), 0u);  // a done scene load is forgotten
+}
+
+// The engine finds no such scene: the load ends there, instead of leaving the load counter raised (which
+// would hold back the release pass for the rest of the run) and the caller waiting.
+TEST_F(ResourceManagerTest, UnknownSceneEndsTheLoadWithTheCallbackAndRestoresProgress) {
+  for (bool bundles : {true, false}) {
+    SCOPED_TRACE(bundles ? "bundle mode" : "resources mode");
+    Engine::FrameDriver::Reset();
+    auto& manager = Start();
+    manager.IsUseAssetBundle = bundles;
+    const char* unknown = "is not in a loaded asset bundle nor built in";
+    const int before = CountLogged(Engine::LogLevel::Error, unknown);
+    int calls = 0;
+    manager.LoadScene("UI/B", Core::CallBack0([&] { ++calls; }));  // a bundle without scenes / no built-in scene
+    Settle(manager);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Progress(manager), 0);
+    EXPECT_EQ(CountLogged(Engine::LogLevel::Error, unknown) - before, 1);
+  }
+}
+
+TEST_F(ResourceManagerTest, ResourcesModeLoadsThePathWithDollarAsSlash) {
+  ASSERT_TRUE(Engine::Resources::Mount(std::make_unique<Runtime::FileStream>(
+      built_.builtinResources, Runtime::FileMode::Open, Runtime::FileAccess::Read)));
+  auto* manager = Engine::SceneObject::Create("Root")->AddComponent<ResourceManager>();
+  std::shared_ptr<Engine::TextAsset> asset;
+  manager->Load<Engine::TextAsset>("Effect/fire$Big", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto got) { asset = got; }));
+  Settle(*manager);
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->Text(), "big fire");
+  std::shared_ptr<Engine::TextAsset> again;
+  manager->Load<Engine::TextAsset>("Effect/fire$Big", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto got) { again = got; }));
+  EXPECT_EQ(again, asset);  // resources requests stay and answer inside the call
+}
+
+TEST_F(ResourceManagerTest, EmptyCallbackMakesNoCopyAndFailingCallbackDestroysIt) {
+  std::vector<std::string> exceptions;
+  Core::Logger::SetOnLogException(Core::CallBack<std::string>([&](std::string text) { exceptions.push_back(text); }));
+  auto& manager = Start();
+  manager.Load<Engine::SceneObject>("Role/Hero", {});
+  manager.LoadAllSprite("Icons/Items", {});
+  manager.LoadScene("Scenes/Battle", {});
+  Settle(manager);
+  manager.Load<Engine::SceneObject>("Role/Hero", {});  // answered at once
+  EXPECT_EQ(Engine::SceneObject::Find("Hero(Clone)"), nullptr);
+  EXPECT_TRUE(exceptions.empty()) << exceptions.front();
+
+  Engine::Handle<Engine::SceneObject> copy;
+  manager.Load<Engine::SceneObject>("Role/Hero", Core::CallBack<Engine::Handle<Engine::SceneObject>>([&](auto made) {
+    copy = made;
+    throw std::runtime_error("caller failed");
+  }));
+  Core::Logger::SetOnLogException(nullptr);
+  ASSERT_EQ(exceptions.size(), 1u);
+  EXPECT_NE(exceptions[0].find("caller failed"), std::string::npos);
+  Engine::FrameDriver::Step();
+  EXPECT_FALSE(copy);  // destroyed at the end of the frame
+  EXPECT_EQ(Progress(manager), 0);
+}
+
+TEST_F(ResourceManagerTest, AudioBundleStaysPinnedUntilUnloaded) {
+  auto& manager = Start();
+  std::shared_ptr<Engine::TextAsset> bank, text;
+  manager.Load<Engine::TextAsset>("Audio/Bank", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto got) { bank = got; }));
+  manager.Load<Engine::TextAsset>("UI/B", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto got) { text = got; }));
+  Settle(manager);
+  ASSERT_NE(bank, nullptr);
+  ASSERT_NE(text, nullptr);
+  RunUntilTime(ResourceManager::GCInterval + 1);
+  ASSERT_NE(manager.GetBundleUnsafe("Audio/Bank"), nullptr);
+  EXPECT_EQ(manager.GetBundleUnsafe("Audio/Bank")->ExpirationTime(), -1);
+  EXPECT_EQ(manager.GetBundleCount(), 2);  // shaders and the bank; UI/B is gone
+  manager.UnLoadBundle("Audio/Bank");
+  // Released once the 30-second rest after the sweep that followed UI/B's release is over.
+  RunUntilTime(Engine::Time::RealtimeSinceStartupAsDouble() + ResourceManager::GCInterval + 1);
+  EXPECT_EQ(manager.GetBundleCount(), 1);
+}
+
+// After the release pass let go of a bundle, the engine-wide sweep destroys its unused assets: not while
+// PauseGC is set, and never on the desktop players.
+TEST_F(ResourceManagerTest, EngineWideSweepWaitsForPauseGCAndNeverRunsOnDesktop) {
+  for (auto platform : {Engine::Platform::Editor, Engine::Platform::DesktopPlayer}) {
+    SCOPED_TRACE(platform == Engine::Platform::Editor ? "editor" : "desktop");
+    Engine::FrameDriver::Reset();
+    Engine::Application::SetPlatform(platform);
+    auto& manager = Start();
+    std::weak_ptr<Engine::TextAsset> asset;
+    manager.Load<Engine::TextAsset>("UI/B", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto got) { asset = got; }));
+    Settle(manager);
+    ASSERT_FALSE(asset.expired());
+    manager.PauseGC = true;
+    RunUntilTime(ResourceManager::GCInterval + 1);
+    EXPECT_EQ(manager.GetBundleCount(), 1);  // released all the same
+    Engine::FrameDriver::StepFrames(3);
+    EXPECT_FALSE(asset.expired());
+    manager.PauseGC = false;
+    Engine::FrameDriver::StepFrames(3);
+    EXPECT_EQ(asset.expired(), platform == Engine::Platform::Editor);
+  }
+}
+
+// Open descriptors of this process on `file`.
+int OpenHandlesOn(const fs::path& file) {
+  int count = 0;
+  const fs::path target = fs::canonical(file);
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) == target) ++count;
+  }
+  return count;
+}
+
+TEST_F(ResourceManagerTest, OnlyTheEditorClosesPooledFileHandlesOnDestroy) {
+  for (auto platform : {Engine::Platform::Editor, Engine::Platform::DesktopPlayer}) {
+    const bool editor = platform == Engine::Platform::Editor;
+    SCOPED_TRACE(editor ? "editor" : "desktop");
+    Engine::FrameDriver::Reset();
+    Core::BundleStreamFile::CloseAll();
+    Engine::Application::SetPlatform(platform);
+    auto& manager = Start();
+    Holder holder;
+    int calls = 0;
+    manager.LoadBundle("UI/B", Into(holder, calls));
+    Pump([&] { return calls == 1; });
+    ASSERT_NE(holder, nullptr);
+    const fs::path file = fs::path(built_.gameFolder) / "ui/b.bytes";
+    ASSERT_GT(OpenHandlesOn(file), 0);
+    Engine::SceneObject::DestroyNow(manager.Owner());
+    EXPECT_EQ(ResourceManager::Instance(), nullptr);
+    EXPECT_EQ(OpenHandlesOn(file) > 0, !editor);
+  }
+}
+
 // One nginx on loopback serving the built content-server tree.
 class ResourceManagerDownloadTest : public ManagerFixture<TestSupport::NetFixture> {
  protected:
@@ -316,6 +649,16 @@ TEST_F(ResourceManagerDownloadTest, DownloadThatLeavesNoFileFailsInsteadOfRepeat
   EXPECT_TRUE(joined);
   EXPECT_EQ(holder, nullptr);
   EXPECT_TRUE(Logged(errors_, "File Download failed:ui/far.bytes"));
+}
+
+TEST_F(ResourceManagerDownloadTest, AssetOfABundleOnlyTheServersHaveIsLoadedAfterTheFetch) {
+  auto& manager = Start();
+  std::shared_ptr<Engine::TextAsset> asset;
+  manager.Load<Engine::TextAsset>("UI/Far", Core::CallBack<std::shared_ptr<Engine::TextAsset>>([&](auto got) { asset = got; }));
+  ASSERT_TRUE(PumpUntil([&] { return Core::ResourceManagerTestAccess::Progress(manager) == 0; }));
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->Text(), "Far");
+  EXPECT_TRUE(fs::exists(folder_ / "persist/GameRes/ui/far.bytes"));
 }
 
 }  // namespace

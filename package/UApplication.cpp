@@ -1,0 +1,40 @@
+// The application root component: log wiring, the resource manager, the per-frame pump and the pool's release.
+#include "package/UApplication.h"
+
+#include "core/Logger.h"
+#include "core/ThreadHelper.h"
+#include "core/TimerManager.h"
+#include "net/HTTPConnections.h"
+#include "package/ResourceManager.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/LogConsole.h"
+#include "platform/engine/SceneObject.h"
+
+namespace Core {
+
+void UApplication::OnWake() {
+  Logger::isEditor = Engine::Application::IsEditor();
+  Logger::SetOnLog(CallBack<std::string>([](std::string text) { Engine::LogConsole::Log(text); }));
+  Logger::SetOnLogWarn(CallBack<std::string>([](std::string text) { Engine::LogConsole::LogWarning(text); }));
+  Logger::SetOnLogError(CallBack<std::string>([](std::string text) { Engine::LogConsole::LogError(text); }));
+  Logger::SetOnLogException(CallBack<std::string>(this, [this](std::string text) { OnException(text); }));
+  SingletonBehaviour<UApplication>::OnWake();
+  sInstance = this;
+  Engine::SceneObject* owner = Owner();
+  owner->AddComponent<ResourceManager>();
+  owner->KeepAcrossLoads();
+}
+
+void UApplication::OnDestroy() {
+  HTTPConnections::FreeAllConnections();
+  SingletonBehaviour<UApplication>::OnDestroy();
+}
+
+void UApplication::OnException(const std::string& text) { Engine::LogConsole::LogError(text); }
+
+void UApplication::OnUpdate() {
+  TimerManager::Update();
+  ThreadHelper::Update();
+}
+
+}  // namespace Core
