@@ -9,7 +9,9 @@
 #include "launcher/LauncherAlert.h"
 #include "launcher/LauncherBuildSettings.h"
 #include "launcher/LauncherSeams.h"
+#include "launcher/LauncherUpdater2.h"
 #include "launcher/LauncherUtils.h"
+#include "net/HTTPConnections.h"
 #include "package/BundleNaming.h"
 #include "package/BundleSystem.h"
 #include "package/Shaders.h"
@@ -286,12 +288,8 @@ void LauncherLoader::OnSplashCompleted() {
     OnUpdateCompleted();
     return;
   }
-  if (!LauncherSeams::RunUpdater) {
-    LogConsole::LogWarning("LauncherLoader: no updater in this build, going on without hot update");
-    OnUpdateCompleted();
-    return;
-  }
-  LauncherSeams::RunUpdater(*this, webAddress, SDKTools::GetOpGameId(), SDKTools::GetOpId());
+  if (LauncherSeams::RunUpdater) LauncherSeams::RunUpdater(*this, webAddress, SDKTools::GetOpGameId(), SDKTools::GetOpId());
+  else LauncherUpdater2::RunForLoader(*this, webAddress, SDKTools::GetOpGameId(), SDKTools::GetOpId());
 }
 
 void LauncherLoader::SetProgress(int percent) {
@@ -300,8 +298,10 @@ void LauncherLoader::SetProgress(int percent) {
 
 void LauncherLoader::OnUpdateCompleted() {
   if (LauncherSeams::CopyUpdaterResult) LauncherSeams::CopyUpdaterResult(*this);
+  else LauncherUpdater2::CopyResultTo(*this);
   Funnel(SDKModule::SdkBIEventName::ON_RUN_FINISH);
   if (LauncherSeams::FreeAllConnections) LauncherSeams::FreeAllConnections();
+  else Core::HTTPConnections::FreeAllConnections();
   if (ui) ui->OnProgressValue(100);
   LoadAssemblyDll();
   if (LauncherUtils::IsYongCe()) {
@@ -313,7 +313,7 @@ void LauncherLoader::OnUpdateCompleted() {
 
 void LauncherLoader::LoadAssemblyDll() {
   if (LauncherSeams::LoadAssemblyDll) LauncherSeams::LoadAssemblyDll(*this);
-  else LogConsole::LogWarning("LauncherLoader: no assembly loader in this build; the start-up ends here");
+  else LoadAssemblies();
 }
 
 void LauncherLoader::ShowLogin() {

@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/SerializedFields.h"
 
 #include <memory>
@@ -37,8 +38,24 @@ class LauncherLoader : public Engine::Component {
   void OnUpdateCompleted();
   // Loads the login scene and the edition's logo, arms the logo countdown, shows the login overlay.
   void ShowLogin();
-  // Loads the downloadable assemblies and hands over to them.
+  // Loads the downloadable assemblies and hands over to them: the metadata images one after the other,
+  // then the three assembly bundles at once; once all are in, the assemblies in order and the entry
+  // component "Main" of the last on the object "Main", then OnMainLoaded. Every file is checked against
+  // its file list before it is used (PluginFileChecker); a file that cannot be used, a bundle, text asset,
+  // assembly or type that cannot be loaded ends the load without a hand-over, with the reason logged as
+  // an error and shown on the loading screen's tip line. Called once, after the bar reached 100.
   void LoadAssemblyDll();
+  // The entry component has been added to `mainObj`: the bar's last tip, report ON_LOAD_DLL_FINISH, and
+  // the start message "SetInitParamFromLauncher" with the 18 start values (a Core::ObjectArray: bools as
+  // bool, texts as std::string or an empty std::any for none, the domains as std::vector<std::string>).
+  void OnMainLoaded(Engine::SceneObject& mainObj);
+  // Where the downloadable assembly `assemblyName` was loaded from in this process (empty before), for
+  // the downloaded logic's own reports.
+  static std::string AssemblyPath(const std::string& assemblyName);
+
+  // The three downloadable assemblies, in load order; the entry type is taken from the last.
+  static constexpr const char* AssemblyNames[] = {"Protobuf-Classes", "Protobuf-Serializer", "Plinth-Demo"};
+  static constexpr int MaxMetadataImages = 999;  // images are numbered 0 up to at most 998
 
   // The logo state's name for an edition logo name ("logo_eng" -> "vru_login_logo_eng_ani"), with
   // "_kvk" before "_ani" for the competition logo.
@@ -74,6 +91,10 @@ class LauncherLoader : public Engine::Component {
   std::shared_ptr<Engine::AssetBundle> loginLogoBundle;   // null; held until destruction
   Engine::Handle<Engine::Component> playAudioSource;      // null; the logo's sounds, default edition only
   bool isShowLogin = false;             // ShowLogin ran
+  // The assembly load's join record: names, one text-asset slot per name, bundles completed, the object
+  // "Main". Null until LoadAssemblyDll; shared with the bundle loads' completions.
+  struct AssemblyJoin;
+  std::shared_ptr<AssemblyJoin> assemblyJoin;
 
  protected:
   void OnWake() override;
@@ -89,4 +110,10 @@ class LauncherLoader : public Engine::Component {
   void OnSdkInitSuccess();
   Engine::Routine WaitForSdk();
   void OnSplashCompleted();
+  // The real work of LoadAssemblyDll (LauncherLoaderHandOff.cpp).
+  void LoadAssemblies();
+  // Every bundle load of `join` has completed: the assemblies, the entry component, OnMainLoaded.
+  void OnAssemblyBundlesLoaded(AssemblyJoin& join);
+  // Ends the load without a hand-over: `reason` as an error and on the loading screen's tip line.
+  void RefuseHandOver(const std::string& reason);
 };

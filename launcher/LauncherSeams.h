@@ -11,22 +11,23 @@
 
 class LauncherLoader;
 
-// Each hook is empty until the part it reaches is built into the program; the launcher then does what
-// is said for an empty hook. Main thread.
+// Each hook, when set, replaces what the launcher does at that point (tests set them to watch the order of
+// the start-up without a network or game code); empty, the launcher does what is said for an empty hook.
+// Main thread.
 struct LauncherSeams {
   // Adds the updater to the loader's object with the loading screen's OnProgress and the loader's
   // OnUpdateCompleted as its callbacks and runs it with the domains and the operator game id and
-  // operator id. Empty: hot update is not available and the loader completes the update at once.
+  // operator id. Empty: LauncherUpdater2::RunForLoader.
   static inline std::function<void(LauncherLoader& loader, const std::vector<std::string>& webAddress,
                                    const std::string& opGameId, const std::string& opId)>
       RunUpdater;
   // Copies the updater's results (white list, addresses, compatibility, store address) into the loader
-  // when its object carries an updater. Empty: nothing is copied.
+  // when its object carries an updater. Empty: LauncherUpdater2::CopyResultTo.
   static inline std::function<void(LauncherLoader& loader)> CopyUpdaterResult;
-  // Closes every pooled HTTP connection. Empty: nothing to close.
+  // Closes every pooled HTTP connection. Empty: Core::HTTPConnections::FreeAllConnections.
   static inline std::function<void()> FreeAllConnections;
-  // Loads the downloadable assemblies and hands over to their entry component. Empty: the start-up
-  // stops at the full loading bar.
+  // Loads the downloadable assemblies and hands over to their entry component. Empty: the launcher's own
+  // load (checked metadata images and assemblies, then the start message).
   static inline std::function<void(LauncherLoader& loader)> LoadAssemblyDll;
   // Shows the login overlay (or re-applies its sound settings) in the content mode. Empty: no overlay.
   static inline std::function<void(bool isUseAssetBundle)> ShowLoginButtons;

@@ -1,6 +1,7 @@
 // Choosing a table row by the player's language.
 #include "launcher/LauncherTipTable.h"
 
+#include "launcher/LauncherUtils.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SystemLanguage.h"
@@ -9,17 +10,6 @@
 #include <limits>
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
 
 bool ParseInt(const std::string& text, int& value) {
   const char* end = text.data() + text.size();
@@ -44,9 +34,9 @@ std::vector<std::string> LauncherTipTable::PickRow(const std::string& table, int
   const std::string key = std::to_string(language);
   std::vector<std::string> first;
   bool haveFirst = false;
-  for (std::string& line : Split(table, '\n')) {
+  for (std::string& line : LauncherUtils::Split(table, '\n')) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto columns = Split(line, '\t');
+    auto columns = LauncherUtils::Split(line, '\t');
     if (columns[0] == key) return columns;
     if (!haveFirst) {
       first = std::move(columns);

@@ -110,7 +110,7 @@ std::optional<std::vector<std::string>> LauncherUI::SplashImages(const std::stri
 
 void LauncherUI::ShowSplash(std::function<void()> OnCompleted) {
   std::string key = SDKModule::SDKTools::GetOpId();
-  if (key.empty()) key = "0";
+  if (key.empty()) key.push_back('0');  // (not `= "0"`: GCC 12's -Wrestrict misfires on it in Release)
   const bool mode = bg != nullptr && bg->IsUseAssetBundle;
   auto images = SplashImages(LauncherUtils::LoadTextAsset("Config/SplashConfig", mode), key);
   if (!images || images->empty() || bg == nullptr) {

@@ -65,7 +65,9 @@ std::string BundleNaming::MetadataImageFile(int index) { return "aot_" + ToText(
 
 bool BundleNaming::IsSafeRelativePath(std::string_view path) {
   if (path.empty()) return false;
-  if (path.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return false;
+  if (path.find_first_of(std::string_view("\\:", 2)) != std::string_view::npos) return false;
+  for (char c : path)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;  // control bytes, NUL included
   std::size_t start = 0;
   while (true) {
     const auto end = path.find('/', start);

@@ -52,7 +52,7 @@ class BundleNaming {
   static std::string MetadataImageFile(int index);
 
   // Whether `path` may be joined onto a folder: relative, made of non-empty "/"-separated segments none
-  // of which is "." or "..", and free of backslashes, colons and NUL bytes.
+  // of which is "." or "..", and free of backslashes, colons and control bytes (NUL included).
   static bool IsSafeRelativePath(std::string_view path);
 };
 

@@ -12,30 +12,6 @@
 
 namespace Core {
 
-namespace {
-
-// RFC 3986 percent-encoding of everything but unreserved characters; "/" between segments is kept.
-std::string EncodePath(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(path.size());
-  for (char c : path) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (keep) {
-      text += c;
-    } else {
-      text += '%';
-      text += kHex[byte >> 4];
-      text += kHex[byte & 0x0F];
-    }
-  }
-  return text;
-}
-
-}  // namespace
-
 std::unordered_map<std::string, ResourceDownloader::Entry>& ResourceDownloader::Downloading() {
   static std::unordered_map<std::string, Entry> entries = [] {
     std::unordered_map<std::string, Entry> made;
@@ -140,6 +116,25 @@ void ResourceDownloader::HandlerQueue() {
   }
   Waiting.clear();
   Waiting.shrink_to_fit();
+}
+
+std::string ResourceDownloader::EncodePath(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(path.size());
+  for (char c : path) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    const bool keep = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (keep) {
+      text += c;
+    } else {
+      text += '%';
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0x0F];
+    }
+  }
+  return text;
 }
 
 }  // namespace Core

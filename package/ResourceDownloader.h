@@ -39,6 +39,9 @@ class ResourceDownloader {
   // first) into the hot-update folder (persistent data path + "/GameRes/" + path), then empties Waiting
   // and releases its storage. Without a persistent data path nothing is downloaded (an error is logged).
   static void HandlerQueue();
+  // A relative file path as a URL path: RFC 3986 percent-encoding of everything but unreserved characters,
+  // "/" between segments kept.
+  static std::string EncodePath(const std::string& path);
 
  private:
   friend struct ResourceDownloaderTestAccess;

@@ -97,6 +97,10 @@ inline json Description() {
   }
   // Not in the package: tests put it in the hot-update folder when they want the competition scene.
   bundles.push_back({{"file", "scenes/vru_login_kvk.bytes"}, {"assets", kvk}, {"package", "none"}});
+  // Listed in the package's file list but not stored: fetched on demand.
+  bundles.push_back({{"file", "ui/ondemand.bytes"},
+                     {"assets", {{{"type", "text"}, {"name", "ondemand"}, {"text", "on demand"}}}},
+                     {"package", "listed"}});
   bundles.push_back({{"file", "uiviews/duqu_qidong.bytes"},
                      {"assets", {{{"type", "text"}, {"name", "duqu_qidong_fui"}, {"text", LoadingScreenPackage().dump()}}}}});
   bundles.push_back({{"file", "uiviews/laucher_tips.bytes"},

@@ -301,6 +301,8 @@ TEST_F(LauncherLoaderTest, TheTestEditionStartsTheLogFile) {
 
 TEST_F(LauncherLoaderTest, StartsHeadlessFromABuiltPackageToTheLoadingScreen) {
   Engine::Application::SetSystemLanguage("English");
+  // The test package has no game code: the start-up is followed up to the full bar only.
+  LauncherSeams::LoadAssemblyDll = [](LauncherLoader&) {};
   LauncherLoader* loader = StartLauncher(BundleMode());
 
   EXPECT_EQ(Engine::Time::TargetFrameRate(), 30);

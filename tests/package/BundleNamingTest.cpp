@@ -45,6 +45,7 @@ TEST(BundleNamingTest, OnlyRelativePathsOfPlainSegmentsAreSafe) {
   for (std::string unsafe : {"", "/etc/passwd", "a//b", "a/", "./a", "a/../b", "..", "a\\b", "c:/x", "a:b"})
     EXPECT_FALSE(BundleNaming::IsSafeRelativePath(unsafe)) << unsafe;
   EXPECT_FALSE(BundleNaming::IsSafeRelativePath(std::string("a\0b", 3)));
+  for (std::string unsafe : {"a\nb", "a\tb", "a\x1f", "a\x7f/b"}) EXPECT_FALSE(BundleNaming::IsSafeRelativePath(unsafe)) << unsafe;
 }
 
 }  // namespace

@@ -139,6 +139,7 @@ TEST_F(ResourceDownloaderTest, FailsOverInOrderPastNotFoundAndClosedPortToTheSer
   EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1, true}}));
   EXPECT_EQ(ReadFile(target), "payload");
   const std::string uri = "/dir/a%20b%231.bin";  // segments percent-encoded, "/" kept
+  EXPECT_TRUE(PumpUntil([&] { return Web().Requests().size() >= 4; }, 10));  // logged after the last byte left
   EXPECT_EQ(Web().Requests(), (std::vector<std::string>{Web().Line(0, uri), Web().Line(1, uri), Web().Line(2, uri), Web().Line(3, uri)}));
 }
 
@@ -148,6 +149,7 @@ TEST_F(ResourceDownloaderTest, InvalidBaseUrlCountsAsAFailedServerAndAllFailingA
   ResourceDownloader::Download("missing.bin", local.Path() + "/missing.bin", Caller(2));
   Settle();
   EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1, false}, {2, false}}));
+  EXPECT_TRUE(PumpUntil([&] { return Web().Requests().size() >= 2; }, 10));
   EXPECT_EQ(Web().Requests(), (std::vector<std::string>{Web().Line(0, "/missing.bin"), Web().Line(1, "/missing.bin")}));
   EXPECT_FALSE(std::filesystem::exists(local.Path() + "/missing.bin"));
 }
@@ -168,6 +170,8 @@ TEST_F(ResourceDownloaderTest, CallersJoiningADownloadInFlightShareOneRequestAnd
   Settle();
 
   EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}}));
+  // nginx writes its log line after the last byte left, so the client can be done a moment before it.
+  EXPECT_TRUE(PumpUntil([&] { return Web().Requests().size() >= 2; }, 10));
   EXPECT_EQ(Web().Requests(), (std::vector<std::string>{Web().Line(0, "/" + path), Web().Line(3, "/" + path)}));
   EXPECT_EQ(ReadFile(target), std::string(400000, 'x'));
   EXPECT_FALSE(std::filesystem::exists(local.Path() + "/elsewhere.bin"));
@@ -177,6 +181,7 @@ TEST_F(ResourceDownloaderTest, CallersJoiningADownloadInFlightShareOneRequestAnd
   Settle();
   EXPECT_EQ(calls.back(), std::make_pair(4, true));
   EXPECT_EQ(calls.size(), 4u);
+  EXPECT_TRUE(PumpUntil([&] { return Web().Requests().size() >= 4; }, 10));
   EXPECT_EQ(Web().Requests().size(), 4u);
 }
 

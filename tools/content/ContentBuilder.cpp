@@ -15,6 +15,7 @@
 #include "package/BundleStream.h"
 #include "package/LZ4Util.h"
 #include "platform/runtime/Md5.h"
+#include "platform/script/MetadataImages.h"
 #include "tools/content/AssetEncoder.h"
 #include "tools/content/BundleWriter.h"
 
@@ -237,8 +238,13 @@ BuiltContent BuildContent(const ContentOptions& options) {
 
   int imageIndex = 0;
   for (const auto& spec : description.value("metadataImages", json::array())) {
-    const std::string file = spec.is_string() ? spec.get<std::string>() : spec.at("file").get<std::string>();
-    Bytes image = Core::LZ4Util::CompressHC(ReadContentFile(contentFolder, file));
+    Bytes content;
+    if (spec.is_object() && spec.contains("payload")) {
+      content = Script::MetadataImages::Encode(ReadContentFile(contentFolder, spec.at("payload").get<std::string>()));
+    } else {
+      content = ReadContentFile(contentFolder, spec.is_string() ? spec.get<std::string>() : spec.at("file").get<std::string>());
+    }
+    Bytes image = Core::LZ4Util::CompressHC(content);
     Scramble(image, kImageScrambleSize);
     outputs.push_back({BundleNaming::PluginsPath(BundleNaming::MetadataImageFile(imageIndex++)).substr(1), std::move(image),
                        ParsePlacement(spec)});

@@ -20,8 +20,9 @@ namespace Tools {
 //                -> bundle PathBundleFile(path) holding the text asset LastSegment(path)
 //   "assemblies":[{"name": "Plinth-Demo", "file": F, PLACEMENT}]
 //                -> bundle PluginsPath(name + ".bytes") holding the text asset name + ".bytes"
-//   "metadataImages": [F | {"file": F, PLACEMENT}...]
-//                -> "plugins/aot_<i>.bytes": LZ4-wrapped (high compression), the first 2,022 bytes
+//   "metadataImages": [F | {"file": F, PLACEMENT} | {"payload": F, PLACEMENT}...]
+//                -> "plugins/aot_<i>.bytes": the image F (a payload F first wrapped into an image by
+//                Script::MetadataImages::Encode), LZ4-wrapped (high compression), the first 2,022 bytes
 //                scrambled keyed by the stored length
 //   "files":     [{"path": P, "file": F, PLACEMENT}]  -> P, copied unchanged
 //   "resources": [ASSET...] -> the built-in resources bundle; names are resource paths

@@ -1,0 +1,630 @@
+// The updater's second stage: the content servers' file list, the comparison, and the parallel checked downloads.
+#include "launcher/LauncherUpdater2.h"
+
+#include "core/TextFormat.h"
+#include "launcher/HotfixTip.h"
+#include "launcher/LauncherUpdater2Detail.h"
+#include "launcher/LauncherUtils.h"
+#include "package/BundleNaming.h"
+#include "package/BundleSystem.h"
+#include "package/ResourceDownloader.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Caching.h"
+#include "platform/engine/LogConsole.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/runtime/Directory.h"
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/ExceptionText.h"
+#include "platform/runtime/File.h"
+#include "platform/runtime/Uri.h"
+#include "sdk/SDKBIEvent.h"
+#include "sdk/SDKManager.h"
+#include "sdk/SDKTools.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+using Core::BundleNaming;
+using Engine::LogConsole;
+using SDKModule::SDKReportName;
+using SDKModule::SdkBIEventName;
+using namespace LauncherUpdaterDetail;
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::int64_t kMaxFileSize = std::int64_t{1} << 31;  // sizes from 2 GiB on are refused
+
+std::string WithoutBom(std::string text) {
+  if (text.compare(0, kBom.size(), kBom) == 0) text.erase(0, kBom.size());
+  return text;
+}
+
+std::string ReadAll(Runtime::Stream& stream) {
+  std::string text;
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  for (int n; (n = stream.Read(buffer)) > 0;) text.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(n));
+  return text;
+}
+
+std::string ReadFileText(const std::string& path) {
+  Runtime::FileStream stream(path, Runtime::FileMode::Open, Runtime::FileAccess::Read);
+  return ReadAll(stream);
+}
+
+void WriteText(Runtime::Stream& stream, std::string_view text) {
+  stream.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// Non-empty lines of a "\n"-separated text.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::string& line : Split(text, '\n'))
+    if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// A file list parses when every non-empty line has exactly three fields.
+bool ListParses(const std::string& text) {
+  for (const std::string& line : Lines(text))
+    if (std::count(line.begin(), line.end(), '|') != 2) return false;
+  return true;
+}
+
+bool ParseInt64(const std::string& text, std::int64_t& value) {
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end;
+}
+
+// A list path that may be joined onto the hot-update folder and is not one of its own top-level files.
+bool IsAllowedListPath(const std::string& path) {
+  if (!BundleNaming::IsSafeRelativePath(path)) return false;
+  if (path.find('/') != std::string::npos) return true;
+  return !BundleNaming::EqualsIgnoreCase(path, BundleNaming::FileListName) &&
+         !BundleNaming::StartsWithIgnoreCase(path, std::string(BundleNaming::FileListName) + ".") &&
+         !BundleNaming::EqualsIgnoreCase(path, "VoicePackage.settings");
+}
+
+// The line as a log can show it: control bytes as "\xNN".
+std::string Printable(const std::string& line) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 0x0F];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+// Whether the line is a voice file of a language this edition does not speak.
+bool IsOtherLanguageVoice(const std::string& path) {
+  struct Voice {
+    std::string_view prefix;
+    bool kept;
+  };
+  const bool taiwan = LauncherUtils::IsTaiWan();
+  const bool korea = LauncherUtils::IsKorea();
+  const bool japan = LauncherUtils::IsJapan();
+  const bool arabic = LauncherUtils::IsArabic();
+  const Voice voices[] = {{"audio/soundbanks/zhhantcn", taiwan},
+                          {"audio/soundbanks/korean", korea},
+                          {"audio/soundbanks/japanese", japan},
+                          {"audio/soundbanks/arabic", arabic},
+                          {"audio/soundbanks/english", !taiwan && !korea && !japan && !arabic}};
+  for (const Voice& voice : voices)
+    if (!voice.kept && BundleNaming::StartsWithIgnoreCase(path, voice.prefix)) return true;
+  return false;
+}
+
+void DeleteQuietly(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+int DownloadLimit() { return std::max(8, 2 * Runtime::Environment::ProcessorCount()); }
+
+}  // namespace
+
+void LauncherUpdater2::Download::Discard() {
+  {
+    std::lock_guard guard(lock);
+    counter = nullptr;
+    file.reset();
+  }
+  DeleteQuietly(partial);
+}
+
+void LauncherUpdater2::DoDownloadCDNSettingFile() {
+  const std::string& persistent = Engine::Application::PersistentDataPath();
+  if (persistent.empty()) {
+    Report(SDKReportName::ON_NO_DEVICE_READ_ACCESS);
+    HotfixTip::ShowErrorTip(HotfixTipState::tip7, [](int) { QuitApplication(); });
+    return;
+  }
+  if (!cdnAddress || cdnAddress->empty()) {
+    LogConsole::LogError("LauncherUpdater2: no content servers to fetch the file list from");
+    return;
+  }
+  const std::string baseUrl = (*cdnAddress)[Rotate(cdnAddressIndex, cdnAddress->size())];
+  cdnAddressIndex += 1;
+  const std::string url = baseUrl + "/" + std::string(BundleNaming::FileListName);
+  LogConsole::Log("list.settings:" + url);
+
+  const std::string cacheFile = persistent + "/GameRes/" + std::string(BundleNaming::FileListName) + "." +
+                                SDKModule::SDKTools::CalcMD5Hash((*cdnAddress)[0]);
+  if (Runtime::File::Exists(cacheFile)) {
+    LogConsole::Log("list.settings: exits");
+    std::string text;
+    try {
+      text = WithoutBom(ReadFileText(cacheFile));
+    } catch (...) {
+      LogConsole::LogWarning("LauncherUpdater2: cannot read " + cacheFile + ": " + Runtime::CurrentExceptionText());
+    }
+    if (!text.empty() && ListParses(text)) {
+      OnCDNSettingFileDownloaded(text);
+      return;
+    }
+    // A damaged cache is never trusted: it is dropped and the list fetched again.
+    LogConsole::LogWarning("LauncherUpdater2: the cached file list does not parse; fetching it again");
+    DeleteQuietly(cacheFile);
+  }
+
+  Report(SDKReportName::ON_LOAD_CDN_SETTING_FILE);
+  Funnel(SdkBIEventName::ON_LOAD_CDN_SETTING_FILE, 2, baseUrl);
+  const std::optional<Runtime::Uri> uri = Runtime::Uri::TryCreate(url);
+  if (!uri) {
+    LogConsole::LogError("LauncherUpdater2: not a valid address: " + url);
+    OnListFetched(url, baseUrl, cacheFile, nullptr);
+    return;
+  }
+  auto request = std::make_shared<Core::HTTPRequest>(*uri);
+  listRequest = request;
+  const std::weak_ptr<Engine::Object> life = weak_from_this();
+  request->SetOnComplete(Core::HTTPRequest::RequestCallBack(
+      [life, url, baseUrl, cacheFile](std::shared_ptr<Core::HTTPRequest> done) {
+        auto strong = life.lock();
+        auto* self = static_cast<LauncherUpdater2*>(strong.get());
+        if (self == nullptr || !self->Alive()) return;
+        self->OnListFetched(url, baseUrl, cacheFile, done);
+      }));
+  request->Send();
+}
+
+void LauncherUpdater2::OnListFetched(const std::string& url, const std::string& baseUrl, const std::string& cacheFile,
+                                     const std::shared_ptr<Core::HTTPRequest>& request) {
+  if (request && listRequest == request) listRequest = nullptr;
+  const std::string stateName = request ? Core::HTTPRequest::StateName(request->State()) : "ERROR";
+  LogConsole::Log("list.settings download state:" + stateName);
+  const std::string text = request ? request->GetDownloadedText("") : std::string();
+  if (!request || !request->IsSuccess() || text.empty()) {
+    Report(SDKReportName::ON_LOAD_CDN_SETTING_FILE_ERROR);
+    LogConsole::LogWarning("http connect failed, " + stateName);
+    const std::weak_ptr<Engine::Object> life = weak_from_this();
+    HotfixTip::ShowErrorTip(HotfixTipState::tip2, [life, url, stateName, text](int button) {
+      VantrelReportNetworkError(url, stateName, text);
+      if (button == 1) {
+        Report(SDKReportName::ON_PLAYER_SELECT_RETRY_2);
+        auto strong = life.lock();
+        auto* self = static_cast<LauncherUpdater2*>(strong.get());
+        if (self != nullptr && self->Alive()) self->DoDownloadCDNSettingFile();
+        return;
+      }
+      Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_2);
+      QuitApplication();
+    });
+    return;
+  }
+  Report(SDKReportName::ON_LOAD_CDN_SETTING_FILE_SUCCESS);
+  Funnel(SdkBIEventName::ON_LOAD_CDN_SETTING_FILE_SUCCESS, 3, baseUrl);
+  const std::string list = WithoutBom(text);
+  if (ListParses(list)) {
+    // Written aside and renamed into place: a cache file is either whole or absent.
+    const std::string temporary = cacheFile + ".tmp";
+    try {
+      {
+        Runtime::FileStream out(temporary, Runtime::FileMode::Create, Runtime::FileAccess::Write);
+        WriteText(out, kBom);
+        WriteText(out, list);
+      }
+      std::filesystem::rename(temporary, cacheFile);
+    } catch (...) {
+      LogConsole::LogWarning("LauncherUpdater2: cannot write " + cacheFile + ": " + Runtime::CurrentExceptionText());
+      DeleteQuietly(temporary);
+    }
+  } else {
+    LogConsole::LogWarning("LauncherUpdater2: the file list from " + url + " has lines without three fields; not cached");
+  }
+  OnCDNSettingFileDownloaded(list);
+}
+
+void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
+  const std::string& persistent = Engine::Application::PersistentDataPath();
+  const std::string& streaming = Engine::Application::StreamingAssetsPath();
+  if (persistent.empty()) {
+    LogConsole::LogError("LauncherUpdater2: no persistent data path: nothing can be downloaded");
+    return;
+  }
+  const std::string folder = persistent + "/GameRes/";
+
+  // Known line of each path, and whether the download record gave it: a recorded file belongs in the
+  // hot-update folder, so the package's (older) copy does not stand in for it.
+  struct Known {
+    std::string line;
+    bool recorded = false;
+  };
+  std::unordered_map<std::string, Known> known;
+  const auto addLines = [&known](const std::string& text, bool recorded) {
+    for (const std::string& line : Lines(WithoutBom(text))) {
+      const auto bar = line.find('|');
+      if (bar != std::string::npos) known[line.substr(0, bar)] = Known{line, recorded};
+    }
+  };
+  const std::string packaged = streaming + "/" + std::string(BundleNaming::FileListName);
+  try {
+    if (Core::BundleSystem::Exists(packaged)) {
+      auto stream = Core::BundleSystem::Open(packaged, false);
+      addLines(ReadAll(*stream), false);
+    }
+  } catch (...) {
+    LogConsole::LogError("LauncherUpdater2: cannot read the packaged file list: " + Runtime::CurrentExceptionText());
+  }
+  try {
+    if (!SETTING_FILE_PATH.empty() && Runtime::File::Exists(SETTING_FILE_PATH)) addLines(ReadFileText(SETTING_FILE_PATH), true);
+  } catch (...) {
+    LogConsole::LogError("LauncherUpdater2: cannot read the download record: " + Runtime::CurrentExceptionText());
+  }
+
+  const std::vector<std::string> lines = Lines(WithoutBom(fetched));
+  waitings.clear();
+  totalBytes = 0;
+  std::string voices;
+  for (std::size_t i = 0; cdnAddress && i < cdnAddress->size(); ++i) voices += (i == 0 ? "" : "|") + (*cdnAddress)[i];
+  voices += "\n";
+
+  std::unordered_set<std::string> listed;  // paths taken: two downloads must never share one file
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    const std::string& line = lines[i];
+    const auto bar = line.find('|');
+    if (bar == std::string::npos) continue;
+    const std::string key = line.substr(0, bar);
+    if (!IsAllowedListPath(key)) {
+      LogConsole::LogError("LauncherUpdater2: refused a list line with an unsafe path: " + Printable(line));
+      continue;
+    }
+    const std::vector<std::string> fields = Split(line, '|');
+    std::int64_t size = -1;
+    if (fields.size() != 3 || !ParseInt64(fields[2], size) || size < 0 || size >= kMaxFileSize) {
+      LogConsole::LogWarning("LauncherUpdater2: skipped a list line without a usable size: " + Printable(line));
+      continue;
+    }
+    if (!listed.insert(key).second) {
+      LogConsole::LogWarning("LauncherUpdater2: skipped an earlier list line of a path listed again: " + Printable(line));
+      continue;
+    }
+    if (IsOtherLanguageVoice(key)) {
+      voices += line + "\n";
+      continue;
+    }
+    auto found = known.find(key);
+    if (found != known.end() && found->second.line == line) {
+      const bool downloaded = Runtime::File::Exists(folder + key);
+      if (downloaded) continue;
+      if (!found->second.recorded) {
+        if (!Core::BundleSystem::Exists(streaming + "/" + key)) Core::ResourceDownloader::Waiting.push_back(key);
+        continue;
+      }
+      // Recorded but gone (deleted after a failed check, or by hand): fetched again below.
+    }
+    waitings.emplace_back(key, line);
+    totalBytes += waitings.back().Size;
+  }
+  std::stable_sort(waitings.begin(), waitings.end(),
+                   [](const AssetFileInfo& a, const AssetFileInfo& b) { return a.Size < b.Size; });
+
+  const std::string voiceFile = folder + "VoicePackage.settings";
+  try {
+    Runtime::File::Delete(voiceFile);
+    Runtime::FileStream out(voiceFile, Runtime::FileMode::Create, Runtime::FileAccess::Write);
+    WriteText(out, voices);
+  } catch (...) {
+    LogConsole::LogError("LauncherUpdater2: cannot write " + voiceFile + ": " + Runtime::CurrentExceptionText());
+  }
+
+  if (!waitings.empty()) {
+    Engine::Caching::ClearCache();
+    try {
+      listFileStream = std::make_unique<Runtime::FileStream>(SETTING_FILE_PATH, Runtime::FileMode::Append,
+                                                             Runtime::FileAccess::Write);
+    } catch (...) {
+      LogConsole::LogError("LauncherUpdater2: cannot open the download record: " + Runtime::CurrentExceptionText());
+    }
+  }
+
+  const std::string disk = ReportSDKV1::ReportSDK::GetInstance().availabel_disk_size;
+  LogConsole::Log("availabel_disk_size:" + disk);
+  std::int64_t free = 0;
+  if (ParseInt64(disk, free) && free < totalBytes) {
+    Report(SDKReportName::ON_SHOW_DISK_SPACE_NOT_ENOUGH_TIP);
+    HotfixTip::ShowSizeUneoughTip(LauncherUtils::FormatSize(totalBytes, true), [](int) { QuitApplication(); });
+    return;
+  }
+  if (totalBytes > kConfirmBytes) {
+    Report(SDKReportName::ON_SHOW_DOWNLOAD_TIP);
+    const std::weak_ptr<Engine::Object> life = weak_from_this();
+    HotfixTip::ShowFixSizeTip(LauncherUtils::FormatSize(totalBytes, true), [life](int button) {
+      if (button == 1) {
+        Report(SDKReportName::ON_PLAYER_SELECT_DOWNLOAD);
+        auto strong = life.lock();
+        auto* self = static_cast<LauncherUpdater2*>(strong.get());
+        if (self != nullptr && self->Alive()) self->StartDownloads();
+        return;
+      }
+      Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_3);
+      QuitApplication();
+    });
+    return;
+  }
+  Report(SDKReportName::ON_AUTO_SELECT_DOWNLOAD);
+  StartDownloads();
+}
+
+void LauncherUpdater2::StartDownloads() {
+  downloadThreadLimit = DownloadLimit();
+  // The stall guard watches from the start: a server that never sends a byte is caught as well.
+  lastExistsSpeedTime = Engine::Time::RealtimeSinceStartupAsDouble();
+}
+
+void LauncherUpdater2::OnUpdate() {
+  if (downloadThreadLimit <= 0 || !Alive()) return;
+  const std::int64_t downloaded = downloadedSize.load();
+  const int percent =
+      totalBytes == 0 ? 0 : static_cast<int>(std::clamp<std::int64_t>(downloaded * 100 / totalBytes, 0, 100));
+  updateDeltaTime += Engine::Time::DeltaTime();
+
+  if (updateDeltaTime > kProgressInterval) {
+    const double rate = static_cast<double>(downloaded - prevDownloadSize) / updateDeltaTime;
+    const std::int64_t instant = rate > 0 && std::isfinite(rate)
+                                     ? static_cast<std::int64_t>(std::min(rate, 1e15))
+                                     : 0;
+    downloadSpeed = (5 * downloadSpeed + instant) / 6;
+    if (totalBytes != 0) {
+      const std::string text = Core::Format("{0}/{1} ({2}/s)", LauncherUtils::FormatSize(downloaded, false),
+                                            LauncherUtils::FormatSize(totalBytes, false),
+                                            LauncherUtils::FormatSize(downloadSpeed, false));
+      try {
+        if (OnProgress) OnProgress(static_cast<float>(percent), text);
+      } catch (...) {
+        LogConsole::LogException("LauncherUpdater2: OnProgress failed: " + Runtime::CurrentExceptionText());
+      }
+    }
+    prevDownloadSize = downloaded;
+    updateDeltaTime = 0;
+  }
+
+  if (percent > lastPostDownloadSizeForBI) {
+    for (int k = lastPostDownloadSizeForBI / 10 + 1; k <= percent / 10; ++k) {
+      const std::string name = std::string(SDKModule::NameOf(SDKReportName::ON_UPDATE_DOWNLOAD_)) + Core::ToText(10 * k);
+      ReportSDKV1::ReportSDK::GetInstance().SubmitAsync(name, false, "PageView");
+      SDKModule::SDKBIEvent::Report(name, 3, CurrentBaseUrl());
+    }
+    lastPostDownloadSizeForBI = percent;
+  }
+
+  if (progressCount == 0 && waitings.empty()) {
+    CompleteUpdate();
+    return;
+  }
+
+  // One start per slot and frame at most: a file that fails at once is tried again next frame, not in a
+  // loop within this one.
+  for (int starts = 0; !waitings.empty() && progressCount < downloadThreadLimit && starts < downloadThreadLimit; ++starts)
+    InternalDownload();
+
+  const double now = Engine::Time::RealtimeSinceStartupAsDouble();
+  if (downloadSpeed > 0) {
+    lastExistsSpeedTime = now;
+  } else if (lastExistsSpeedTime > 0 && now - lastExistsSpeedTime > kStallSeconds) {
+    lastExistsSpeedTime = now;
+    for (std::size_t i = requests.size(); i-- > 0;) {
+      std::shared_ptr<Core::HTTPRequest> request = requests[i];
+      if (!request) continue;
+      LogConsole::Log("Aborted: " + request->Uri().ToString());
+      request->Abort();
+      if (requests[i] == request) {
+        requests[i] = nullptr;
+        slotDownloads[i] = nullptr;
+      }
+    }
+  }
+}
+
+void LauncherUpdater2::CompleteUpdate() {
+  listFileStream.reset();
+  downloadThreadLimit = 0;
+  try {
+    if (OnUpdateCompleted) OnUpdateCompleted();
+  } catch (...) {
+    LogConsole::LogException("LauncherUpdater2: OnUpdateCompleted failed: " + Runtime::CurrentExceptionText());
+  }
+  ReportSDKV1::ReportSDK::GetInstance().SubmitAsync(std::string(SDKModule::NameOf(SDKReportName::ON_UPDATE_FINISH)),
+                                                    false, "PageView");
+  Funnel(SdkBIEventName::ON_UPDATE_FINISH, 2, "");
+  Engine::SceneObject::Destroy(this);
+}
+
+void LauncherUpdater2::InternalDownload() {
+  if (waitings.empty() || !cdnAddress || cdnAddress->empty()) return;
+  AssetFileInfo info = std::move(waitings.back());
+  waitings.pop_back();
+
+  auto download = std::make_shared<Download>();
+  download->baseIndex = Rotate(cdnAddressIndex, cdnAddress->size());
+  download->url = (*cdnAddress)[download->baseIndex] + "/" + Core::ResourceDownloader::EncodePath(info.Path);
+  download->target = Engine::Application::PersistentDataPath() + "/GameRes/" + info.Path;
+  download->partial = download->target + ".part";
+  download->info = std::move(info);
+
+  const std::optional<Runtime::Uri> uri = Runtime::Uri::TryCreate(download->url);
+  if (!uri) {
+    LogConsole::LogError("LauncherUpdater2: not a valid address: " + download->url);
+    waitings.push_back(download->info);
+    cdnAddressIndex += 1;  // the next try goes to the next base URL
+    return;
+  }
+  try {
+    Runtime::Directory::CreateDirectory(Runtime::Directory::GetDirectoryName(download->target));
+    Runtime::File::Delete(download->partial);
+    download->file = std::make_unique<Runtime::FileStream>(download->partial, Runtime::FileMode::Create,
+                                                           Runtime::FileAccess::ReadWrite);
+  } catch (...) {
+    LogConsole::LogError("LauncherUpdater2: cannot write " + download->partial + ": " + Runtime::CurrentExceptionText());
+    waitings.push_back(download->info);
+    return;
+  }
+  download->counter = &downloadedSize;
+
+  auto request = std::make_shared<Core::HTTPRequest>(*uri);
+  download->request = request;
+  // Reading thread, under the request's lock: Abort and the completion wait for a delivery under way.
+  request->SetOnThreadFrameProgress(Core::HTTPRequest::FrameProgressCallBack(
+      [download](std::span<const std::uint8_t> buffer, int offset, int count) {
+        if (count <= 0) return;
+        bool abort = false;
+        {
+          std::lock_guard guard(download->lock);
+          if (!download->file || !download->failure.empty()) return;
+          if (download->written + count > download->info.Size) {
+            download->failure = Core::Format("more than the {0} bytes of its list line", download->info.Size);
+            abort = true;
+          } else {
+            const auto bytes = buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
+            try {
+              download->file->Write(bytes);
+              download->md5.Update(bytes);
+              download->written += count;
+              if (download->counter != nullptr) download->counter->fetch_add(count);
+            } catch (...) {
+              download->failure = Runtime::CurrentExceptionText();
+              abort = true;
+            }
+          }
+        }
+        if (abort)
+          if (auto self = download->request.lock()) self->Abort();
+      }));
+  const std::weak_ptr<Engine::Object> life = weak_from_this();
+  request->SetOnComplete(Core::HTTPRequest::RequestCallBack([life, download](std::shared_ptr<Core::HTTPRequest> done) {
+    auto strong = life.lock();
+    auto* self = static_cast<LauncherUpdater2*>(strong.get());
+    if (self == nullptr || !self->Alive()) {
+      download->Discard();
+      return;
+    }
+    self->OnDownloadCompleted(download, done);
+  }));
+
+  auto slot = std::find(requests.begin(), requests.end(), nullptr);
+  if (slot == requests.end()) {
+    requests.push_back(request);
+    slotDownloads.push_back(download);
+  } else {
+    *slot = request;
+    slotDownloads[static_cast<std::size_t>(slot - requests.begin())] = download;
+  }
+  progressCount += 1;
+  request->Send();
+  if (!request->Processing()) cdnAddressIndex += 1;
+}
+
+void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<Download>& download,
+                                           const std::shared_ptr<Core::HTTPRequest>& request) {
+  // Only the slot that still holds this request: a stall abort may have given it to a newer one.
+  for (std::size_t i = 0; i < requests.size(); ++i)
+    if (requests[i] == request) {
+      requests[i] = nullptr;
+      slotDownloads[i] = nullptr;
+      break;
+    }
+
+  std::int64_t written = 0;
+  std::string failure;
+  std::string md5;
+  {
+    std::lock_guard guard(download->lock);
+    download->counter = nullptr;
+    if (download->file) download->file->Flush();
+    download->file.reset();
+    written = download->written;
+    failure = download->failure;
+    md5 = Runtime::Md5::ToHex(download->md5.Final());
+  }
+  const AssetFileInfo& info = download->info;
+  if (failure.empty() && request->IsSuccess()) {
+    if (written != info.Size)
+      failure = Core::Format("{0} bytes where its list line says {1}", written, info.Size);
+    else if (!BundleNaming::EqualsIgnoreCase(md5, info.Md5))
+      failure = "MD5 " + md5 + " where its list line says " + info.Md5;
+  }
+  bool ok = failure.empty() && request->IsSuccess();
+  if (ok) {
+    std::error_code error;
+    std::filesystem::rename(download->partial, download->target, error);
+    if (error) {
+      failure = "cannot move it into place: " + error.message();
+      ok = false;
+    }
+  }
+
+  if (ok) {
+    LogConsole::Log(Core::Format("Download Success ({0}) ", download->url));
+    if (listFileStream) {
+      try {
+        WriteText(*listFileStream, info.FullStr + "\n");
+        listFileStream->Flush();
+      } catch (...) {
+        LogConsole::LogError("LauncherUpdater2: cannot append to the download record: " + Runtime::CurrentExceptionText());
+      }
+    }
+  } else {
+    downloadedSize.fetch_sub(written);
+    LogConsole::Log(Core::Format("Download Failed ({0}) \n{1}", Core::HTTPRequest::StateName(request->State()), download->url));
+    if (!failure.empty()) LogConsole::LogWarning("LauncherUpdater2: " + info.Path + " refused: " + failure);
+    DeleteQuietly(download->partial);
+    waitings.push_back(info);
+    // The retry goes to the next base URL when this one is still the current one.
+    if (Rotate(cdnAddressIndex, cdnAddress->size()) == download->baseIndex) cdnAddressIndex += 1;
+  }
+  progressCount -= 1;
+}
+
+void LauncherUpdater2::VantrelReportNetworkError(const std::string& host, const std::string& desc,
+                                                 const std::string& errScoket) {
+  if (!SDKModule::SDKManager::IsUseSDK() || host.empty()) return;
+  for (const std::string& part : Split(host, '/')) {
+    if (part.empty() || BundleNaming::StartsWithIgnoreCase(part, "http")) continue;
+    VantrelV4::FuncParams extra = VantrelV4::FuncParams::object();
+    extra["host"] = part;
+    extra["error"] = errScoket;
+    VantrelV4::FuncParams params = VantrelV4::FuncParams::object();
+    params["event_id"] = "game";
+    params["event_label"] = "collect_sdk_network_info";
+    params["desc"] = "RZ Game Report:" + desc;
+    params["stack"] = "";
+    params["extra"] = std::move(extra);
+    SDKModule::SDKManager::Invoke("stats", "reportNetworkInfo", params);
+    return;
+  }
+}

@@ -1,0 +1,151 @@
+// Reading and checking the hand-over's files against the download record and the packaged file list.
+#include "launcher/PluginFileChecker.h"
+
+#include "launcher/LauncherUtils.h"
+#include "package/BundleNaming.h"
+#include "package/BundleSystem.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/LogConsole.h"
+#include "platform/runtime/ExceptionText.h"
+#include "platform/runtime/Md5.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+using Core::BundleNaming;
+using Engine::LogConsole;
+
+// A file list as text; empty (with nothing logged) when there is none.
+std::string ReadListText(const std::string& path) {
+  try {
+    if (!Core::BundleSystem::Exists(path)) return {};
+    auto stream = Core::BundleSystem::Open(path, false);
+    std::string text(static_cast<std::size_t>(std::max<std::int64_t>(stream->Length(), 0)), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const int n = stream->Read(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(text.data()) + done,
+                                                        text.size() - done));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+    return text;
+  } catch (...) {
+    LogConsole::LogError("LauncherLoader: the file list " + path + " cannot be read: " + Runtime::CurrentExceptionText());
+    return {};
+  }
+}
+
+}  // namespace
+
+PluginFileChecker::PluginFileChecker() : hotUpdateFolder_(LauncherUtils::GetHotUpdateFolder()) {
+  if (!hotUpdateFolder_.empty())
+    ParseList(ReadListText(hotUpdateFolder_ + std::string(BundleNaming::FileListName)), record_);
+  const std::string& streaming = Engine::Application::StreamingAssetsPath();
+  ParseList(ReadListText(streaming + "/" + std::string(BundleNaming::FileListName)), packaged_);
+}
+
+std::string PluginFileChecker::ListKey(const std::string& fileName) {
+  return BundleNaming::PluginsPath(fileName).substr(1);
+}
+
+PluginFileChecker::File PluginFileChecker::Read(const std::string& fileName) {
+  File file;
+  const std::string key = ListKey(fileName);
+  if (!hotUpdateFolder_.empty()) {
+    const std::string hot = hotUpdateFolder_ + key;
+    if (Core::BundleSystem::Exists(hot)) {
+      file.found = true;
+      std::string reason;
+      if (!ReadWhole(hot, file.bytes, reason)) reason = "cannot be read: " + reason;
+      else reason = Check(file.bytes, record_, key, "the download record");
+      if (reason.empty()) {
+        file.path = hot;
+        return file;
+      }
+      // A damaged or unrecorded download is never run; the packaged copy may still be.
+      file.bytes.clear();
+      std::error_code error;
+      std::filesystem::remove(hot, error);
+      LogConsole::LogError("LauncherLoader: " + hot + " " + reason + (error ? "; not deleted: " + error.message() : "; deleted"));
+    }
+  }
+  const std::string packaged = Engine::Application::StreamingAssetsPath() + BundleNaming::PluginsPath(fileName);
+  if (!Core::BundleSystem::Exists(packaged)) {
+    if (file.found) file.error = fileName + ": the downloaded copy was refused and the package has none";
+    return file;
+  }
+  file.found = true;
+  std::string reason;
+  if (!ReadWhole(packaged, file.bytes, reason)) reason = "cannot be read: " + reason;
+  else reason = Check(file.bytes, packaged_, key, "the packaged file list");
+  if (!reason.empty()) {
+    file.bytes.clear();
+    file.error = fileName + ": the packaged copy " + packaged + " " + reason;
+    return file;
+  }
+  file.path = packaged;
+  return file;
+}
+
+bool PluginFileChecker::ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+  try {
+    auto stream = Core::BundleSystem::Open(path, false);
+    const std::int64_t length = stream->Length();
+    // Scramble offsets and the loaders' lengths are 32-bit: files are under 2 GiB.
+    if (length < 0 || length > std::numeric_limits<int>::max()) {
+      error = "its length " + std::to_string(length) + " is out of range";
+      return false;
+    }
+    bytes.assign(static_cast<std::size_t>(length), 0);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const int n = stream->Read(std::span<std::uint8_t>(bytes.data() + done, bytes.size() - done));
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (done != bytes.size()) {
+      error = "it ended after " + std::to_string(done) + " of " + std::to_string(bytes.size()) + " bytes";
+      return false;
+    }
+    return true;
+  } catch (...) {
+    error = Runtime::CurrentExceptionText();
+    return false;
+  }
+}
+
+void PluginFileChecker::ParseList(const std::string& text, Digests& digests) {
+  std::size_t start = 0;
+  // A byte-order mark before the first line is not part of its path.
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) start = 3;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    start = end + 1;
+    const std::size_t first = line.find('|');
+    if (first == std::string_view::npos) continue;
+    const std::size_t second = line.find('|', first + 1);
+    if (second == std::string_view::npos || line.find('|', second + 1) != std::string_view::npos) continue;
+    digests[std::string(line.substr(0, first))] = BundleNaming::ToLower(line.substr(first + 1, second - first - 1));
+  }
+}
+
+std::string PluginFileChecker::Check(const std::vector<std::uint8_t>& bytes, const Digests& digests,
+                                     const std::string& key, const char* listName) {
+  const auto found = digests.find(key);
+  if (found == digests.end()) return std::string("is not listed in ") + listName;
+  const std::string actual =
+      Runtime::Md5::HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (actual != found->second)
+    return std::string("does not match ") + listName + " (MD5 " + actual + ", listed " + found->second + ")";
+  return {};
+}
