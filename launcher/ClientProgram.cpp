@@ -21,19 +21,52 @@
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/FileStream.h"
 #include "platform/runtime/ThreadPool.h"
+#include "platform/runtime/TlsClient.h"
 #include "platform/ui/TerminalView.h"
 #include "sdk/SDKManager.h"
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <fstream>
 #include <limits>
 #include <ostream>
+#include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using nlohmann::json;
+
+// Set by SIGINT or SIGTERM: the frame loop ends after its current frame and the program shuts down as after
+// its last frame (a signal during the shutdown changes nothing).
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+// Catches SIGINT and SIGTERM while it lives; the handlers before it come back afterwards.
+class StopSignals {
+ public:
+  StopSignals() {
+    stopRequested = 0;
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &previousInt_);
+    ::sigaction(SIGTERM, &action, &previousTerm_);
+  }
+  ~StopSignals() {
+    ::sigaction(SIGINT, &previousInt_, nullptr);
+    ::sigaction(SIGTERM, &previousTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
 
 bool Fail(std::ostream& out, const std::string& reason) {
   out << "client: " << reason << "\n";
@@ -47,8 +80,27 @@ struct AndroidSide {
   std::shared_ptr<Android::QnSdkBridge> sdk;
 };
 
+// The PEM file of "trustedCertificates", added to the TLS roots before anything connects.
+bool TrustCertificates(const json& settings, std::ostream& out) {
+  auto member = settings.find("trustedCertificates");
+  if (member == settings.end()) return true;
+  if (!member->is_string()) return Fail(out, "\"trustedCertificates\" is not a file path");
+  const std::string path = member->get<std::string>();
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream pem;
+  pem << file.rdbuf();
+  if (!file) return Fail(out, "cannot read the trusted certificates " + path);
+  try {
+    Runtime::TlsClient::AddTrustedCertificates(pem.str());
+  } catch (...) {
+    return Fail(out, "no certificate in the trusted certificates " + path);
+  }
+  return true;
+}
+
 // Everything of the settings but Application's own facts, which ApplyDeviceSettings applied.
 bool ApplyDevice(const json& settings, std::ostream& out, AndroidSide& android) {
+  if (!TrustCertificates(settings, out)) return false;
   if (auto device = settings.find("device"); device != settings.end()) {
     Android::DeviceFacts::Set(Android::DeviceFacts::FromJson(*device));
     Engine::Screen::SetSize(Android::DeviceFacts::Current().screenWidth, Android::DeviceFacts::Current().screenHeight);
@@ -96,7 +148,8 @@ int ClientProgram::Run(const ClientOptions& options, std::ostream& out) {
     Fail(out, "cannot read the device settings " + options.deviceSettings);
     return 2;
   }
-  if (options.interactive) Engine::LogConsole::SetEcho(false);  // the screen is redrawn in place
+  // The screen is redrawn in place: log lines on the same terminal would tear it.
+  if (options.interactive && ::isatty(STDERR_FILENO)) Engine::LogConsole::SetEcho(false);
   AndroidSide android;
   try {
     if (!Engine::Application::ApplyDeviceSettings(settings) || !ApplyDevice(settings, out, android)) return 2;
@@ -123,14 +176,19 @@ int ClientProgram::Run(const ClientOptions& options, std::ostream& out) {
   UI::TerminalView terminal(out, std::move(view));
   terminal.Update();
   const int frames = options.maxFrames > 0 ? options.maxFrames : std::numeric_limits<int>::max();
-  const bool quit = Engine::FrameDriver::RunUntil(
+  bool quit = false;
+  // Held through the shutdown too: a signal then changes nothing, the shutdown is under way.
+  const StopSignals signals;
+  Engine::FrameDriver::RunUntil(
       [&] {
         Android::AndroidLooper::RunOnce();
         terminal.Update();
-        return android.activity->ExitCount() > 0;
+        quit = android.activity->ExitCount() > 0;
+        return quit || stopRequested != 0;
       },
       frames);
   if (quit) out << "client: the application quit\n";
+  else if (stopRequested != 0) out << "client: stopped by a signal\n";
 
   // Shutdown is component destruction: the launcher lets go of its screen and bundles.
   std::vector<Engine::Handle<Engine::SceneObject>> roots;

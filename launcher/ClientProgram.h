@@ -23,8 +23,13 @@ struct ClientOptions {
 //   "splashFrames": frames the engine's splash screen lasts
 //   "builtinResources": the built-in resources file
 //   "launcher": the launcher component's serialized fields (LauncherLoader)
-// Runs until the application quits (the activity's "exit") or maxFrames frames ran; draws the UI after
-// every frame. Returns 0, or 2 when the settings cannot be read.
+//   "trustedCertificates": a PEM file whose certificates every TLS session trusts beside the system's
+//               roots (added before anything connects); a file that cannot be read or holds no
+//               certificate is refused
+// Runs until the application quits (the activity's "exit"), maxFrames frames ran, or SIGINT or SIGTERM
+// arrived (caught while Run runs); then shuts down: every scene object is destroyed and the pool
+// drained. Draws the UI after every frame. Log lines go to stderr, except in interactive mode while
+// stderr is the terminal the screen is redrawn on. Returns 0, or 2 when the settings cannot be read.
 class ClientProgram {
  public:
   static int Run(const ClientOptions& options, std::ostream& out);
