@@ -37,9 +37,12 @@
 #include "platform/runtime/TlsClient.h"
 #include "tests/platform/runtime/ChildProcess.h"
 #include "tests/platform/runtime/NginxProcess.h"
+#include "bench/support/PeerFigures.h"
 #include "tests/platform/runtime/TestCertificates.h"
 
 namespace {
+
+using namespace BenchSupport;
 
 namespace fs = std::filesystem;
 
@@ -152,50 +155,7 @@ struct Setup {
   }
 };
 
-double CpuSeconds(const rusage& usage) {
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
-double SelfCpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return CpuSeconds(usage);
-}
-
-// A field of /proc/self/status in KiB (VmRSS: resident now; VmHWM: resident peak since the last reset).
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  return -1;
-}
-
-// Starts a new peak: writing 5 to clear_refs resets VmHWM to the current resident size.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-struct Figures {
-  double wall = 0;
-  double cpu = 0;
-  double peakMiB = 0;
-  int runs = 0;
-};
-std::map<std::string, Figures>& Results() {
-  static std::map<std::string, Figures> results;
-  return results;
-}
-
-void Record(benchmark::State& state, const std::string& name, double wall, double cpu, double peakMiB) {
-  state.SetIterationTime(wall);
-  Figures& figures = Results()[name];
-  figures.wall += wall;
-  figures.cpu += cpu;
-  figures.peakMiB = std::max(figures.peakMiB, peakMiB);
-  ++figures.runs;
-  state.counters["cpu_s"] = benchmark::Counter(figures.cpu / figures.runs);  // mean per iteration
-  state.counters["peak_MiB"] = benchmark::Counter(figures.peakMiB);
-}
 
 // Lines of the download record: one per file downloaded and checked.
 int RecordedFiles() {
@@ -303,24 +263,11 @@ BENCHMARK(BM_Curl_2000Files_SameConnections)->UseManualTime()->Unit(benchmark::k
 BENCHMARK(BM_Curl_2000Files_Parallel50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PrintRatios() {
-  auto& results = Results();
-  const auto mean = [&](const std::string& name, double Figures::*field) {
-    const Figures& f = results[name];
-    return f.runs > 0 ? f.*field / f.runs : 0.0;
-  };
-  const auto line = [&](const std::string& ours, const std::string& theirs) {
-    if (!results.count(ours) || !results.count(theirs)) return;
-    std::printf("%-13s vs %-16s wall %.2fx  cpu %.2fx  (ours %.3f s / %.3f s cpu, peak +%.1f MiB; curl %.3f s / %.3f s cpu, peak %.1f MiB)\n",
-                ours.c_str(), theirs.c_str(), mean(ours, &Figures::wall) / mean(theirs, &Figures::wall),
-                mean(ours, &Figures::cpu) / mean(theirs, &Figures::cpu), mean(ours, &Figures::wall),
-                mean(ours, &Figures::cpu), results[ours].peakMiB, mean(theirs, &Figures::wall),
-                mean(theirs, &Figures::cpu), results[theirs].peakMiB);
-  };
   std::printf("\n%d files, %.1f MiB; our connections: %d (curl \"same conns\" uses as many transfers at once)\n",
               kFiles, static_cast<double>(Setup::Get().bytes) / (1 << 20), OurConnections());
   std::printf("Ratios (ours / curl; below 1 is faster or leaner):\n");
   for (const char* ours : {"ours 30 fps", "ours unpaced"})
-    for (const char* theirs : {"curl same conns", "curl p50"}) line(ours, theirs);
+    for (const char* theirs : {"curl same conns", "curl p50"}) BenchSupport::PrintRatio(ours, theirs);
 }
 
 }  // namespace

@@ -24,8 +24,11 @@
 #include "platform/engine/LogConsole.h"
 #include "tests/platform/runtime/ChildProcess.h"
 #include "tests/platform/runtime/NginxProcess.h"
+#include "bench/support/PeerFigures.h"
 
 namespace {
+
+using namespace BenchSupport;
 
 namespace fs = std::filesystem;
 
@@ -83,56 +86,12 @@ struct Setup {
   }
 };
 
-double CpuSeconds(const rusage& usage) {
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double SelfCpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return CpuSeconds(usage);
-}
-
-// Resident memory now and its peak since the last reset, in KiB (from /proc/self/status).
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  }
-  return -1;
-}
-
-// Starts a new peak: writing 5 to clear_refs resets VmHWM to the current resident size.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void RemoveOutputs() {
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(Setup::Get().Out(), ignored)) fs::remove(entry.path(), ignored);
 }
 
-struct Figures {
-  double wall = 0;
-  double cpu = 0;
-  double peakMiB = 0;
-  int runs = 0;
-};
-std::map<std::string, Figures>& Results() {
-  static std::map<std::string, Figures> results;
-  return results;
-}
-
-void Record(benchmark::State& state, const std::string& name, double wall, double cpu, double peakMiB) {
-  state.SetIterationTime(wall);
-  Figures& figures = Results()[name];
-  figures.wall += wall;
-  figures.cpu += cpu;
-  figures.peakMiB = std::max(figures.peakMiB, peakMiB);
-  ++figures.runs;
-  state.counters["cpu_s"] = benchmark::Counter(figures.cpu / figures.runs);  // mean per iteration
-  state.counters["peak_MiB"] = benchmark::Counter(figures.peakMiB);
-}
 
 // Our client: every file through DownloadBinrary at once (the pool runs MAX_CONNECTION_PRE_DOMAIN of them
 // at a time), the main thread pumping its queue until every callback ran. Peak is the growth of resident
@@ -221,23 +180,11 @@ BENCHMARK(BM_Ours_512MiB)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_Curl_512MiB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PrintRatios() {
-  auto& results = Results();
-  const auto mean = [&](const std::string& name, double Figures::*field) {
-    const Figures& f = results[name];
-    return f.runs > 0 ? f.*field / f.runs : 0.0;
-  };
-  const auto line = [&](const std::string& ours, const std::string& theirs) {
-    if (!results.count(ours) || !results.count(theirs)) return;
-    std::printf("%-14s vs %-17s wall %.2fx  cpu %.2fx  (ours %.3f s / %.3f s cpu, peak +%.1f MiB; curl %.3f s / %.3f s cpu, peak %.1f MiB)\n",
-                ours.c_str(), theirs.c_str(), mean(ours, &Figures::wall) / mean(theirs, &Figures::wall),
-                mean(ours, &Figures::cpu) / mean(theirs, &Figures::cpu), mean(ours, &Figures::wall), mean(ours, &Figures::cpu),
-                results[ours].peakMiB, mean(theirs, &Figures::wall), mean(theirs, &Figures::cpu), results[theirs].peakMiB);
-  };
   std::printf("\nRatios (ours / curl; below 1 is faster or leaner):\n");
-  line("ours 64x1MiB", "curl 64x1MiB p4");
-  line("ours 64x1MiB", "curl 64x1MiB p50");
-  line("ours 512MiB", "curl 512MiB");
-  if (results.count("ours 1x1MiB") && results.count("ours 512MiB"))
+  BenchSupport::PrintRatio("ours 64x1MiB", "curl 64x1MiB p4");
+  BenchSupport::PrintRatio("ours 64x1MiB", "curl 64x1MiB p50");
+  BenchSupport::PrintRatio("ours 512MiB", "curl 512MiB");
+  if (auto& results = Results(); results.count("ours 1x1MiB") && results.count("ours 512MiB"))
     std::printf("our peak memory growth: %.1f MiB for one 1 MiB file, %.1f MiB for the 512 MiB file\n",
                 results["ours 1x1MiB"].peakMiB, results["ours 512MiB"].peakMiB);
 }
