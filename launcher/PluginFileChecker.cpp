@@ -9,7 +9,6 @@
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/Md5.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <span>
@@ -23,23 +22,14 @@ using Engine::LogConsole;
 
 // A file list as text; empty (with nothing logged) when there is none.
 std::string ReadListText(const std::string& path) {
-  try {
-    if (!Core::BundleSystem::Exists(path)) return {};
-    auto stream = Core::BundleSystem::Open(path, false);
-    std::string text(static_cast<std::size_t>(std::max<std::int64_t>(stream->Length(), 0)), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const int n = stream->Read(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(text.data()) + done,
-                                                        text.size() - done));
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    text.resize(done);
-    return text;
-  } catch (...) {
-    LogConsole::LogError("LauncherLoader: the file list " + path + " cannot be read: " + Runtime::CurrentExceptionText());
+  if (!Core::BundleSystem::Exists(path)) return {};
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!PluginFileChecker::ReadWhole(path, bytes, error)) {
+    LogConsole::LogError("LauncherLoader: the file list " + path + " cannot be read: " + error);
     return {};
   }
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace

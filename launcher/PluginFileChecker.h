@@ -30,12 +30,12 @@ class PluginFileChecker {
 
   // The file-list key of `fileName`: lower-case("plugins/" + fileName).
   static std::string ListKey(const std::string& fileName);
+  // Reads `path` (opened without head descrambling) whole into `bytes`; the reason on failure.
+  static bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
  private:
   using Digests = std::unordered_map<std::string, std::string>;  // list key -> lower-case MD5
 
-  // Reads `path` (opened without head descrambling) whole into `bytes`; the reason on failure.
-  static bool ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
   // Parses "path|md5|size" lines into `digests`; a later line of a key replaces an earlier one.
   static void ParseList(const std::string& text, Digests& digests);
   // Empty when `bytes` match the line of `key` in `digests`; else the reason.
