@@ -52,9 +52,10 @@ constexpr std::size_t kLargeSize = 8u << 20;  // 8 MiB each
 constexpr std::size_t kSmallMin = 512;        // the rest: 512 B to 24 KiB, evenly spread
 constexpr std::size_t kSmallMax = 24u << 10;
 
-// The tree, the servers and the device folders, made once for the run and removed at its end (under /tmp).
+// The tree, the servers and the device folders, made once for the run and removed at its end.
 struct Setup {
-  std::string root;
+  TestSupport::TempFolder folder{"hot-update-bench"};  // first, so it is removed after nginx stopped
+  std::string root = folder.Path();
   std::unique_ptr<TestSupport::TestCertificates> certificates;
   std::unique_ptr<TestSupport::NginxProcess> nginx;
   std::shared_ptr<Android::LaunchReporter> reporter;  // the launch reports the updater sends
@@ -70,17 +71,10 @@ struct Setup {
   std::string Device() const { return root + "/device"; }
   std::string CurlOut() const { return root + "/curl"; }
   std::string CurlConfig() const { return root + "/curl.cfg"; }
-  ~Setup() {
-    nginx.reset();
-    std::error_code ignored;
-    if (!root.empty()) fs::remove_all(root, ignored);
-  }
 
  private:
   Setup() {
-    char pattern[] = "/tmp/hot-update-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
-    root = pattern;
+    if (root.empty()) return;
     const std::string www = root + "/nginx/www";
     fs::create_directories(www + "/cdn");
     fs::create_directories(root + "/certs");

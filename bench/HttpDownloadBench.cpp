@@ -36,9 +36,10 @@ constexpr int kManyFiles = 64;
 constexpr std::size_t kMiB = 1 << 20;
 constexpr std::size_t kBigSize = 512 * kMiB;
 
-// The server and its files, made once for the whole run and removed at its end (under /tmp).
+// The server and its files, made once for the whole run and removed at its end.
 struct Setup {
-  std::string root;
+  TestSupport::TempFolder folder{"http-bench"};  // first, so it is removed after nginx stopped
+  std::string root = folder.Path();
   std::unique_ptr<TestSupport::NginxProcess> nginx;
 
   static Setup& Get() {
@@ -49,17 +50,10 @@ struct Setup {
     return "http://127.0.0.1:" + std::to_string(nginx->Port(0)) + "/files/" + name;
   }
   std::string Out() const { return root + "/out"; }
-  ~Setup() {
-    nginx.reset();
-    std::error_code ignored;
-    if (!root.empty()) fs::remove_all(root, ignored);
-  }
 
  private:
   Setup() {
-    char pattern[] = "/tmp/http-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
-    root = pattern;
+    if (root.empty()) return;
     fs::create_directories(root + "/nginx/www/files");
     fs::create_directories(Out());
     std::vector<char> block(kMiB);
