@@ -136,7 +136,11 @@ class CustomEncryptionTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* tmp = std::getenv("CLIENT_TEST_TMP");
-    dir = std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) / "custom_encryption";
+    // ctest runs every case as a process of its own, side by side: one folder per case, so one case's
+    // TearDown cannot remove the key file another is reading.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+          ("custom_encryption-" + test);
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
