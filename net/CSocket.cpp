@@ -4,11 +4,9 @@
 #include "core/Logger.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
-#include "net/CSocketHTTP.h"
-#include "net/CSocketTCP.h"
+#include "net/CSocketFactory.h"
 #include "net/HttpDNS.h"
 #include "platform/engine/LogConsole.h"
-#include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Uri.h"
 
 #include <utility>
@@ -44,13 +42,7 @@ struct CSocket::ResolveContext {
   std::size_t finished = 0;                // parts done
 };
 
-std::shared_ptr<CSocket> CSocket::CreateSocket(Core::CSocketType type) {
-  switch (type) {
-    case CSocketType::SOCKET_TCP: return std::make_shared<CSocketTCP>();
-    case CSocketType::SOCKET_HTTP: return std::make_shared<CSocketHTTP>();
-    default: throw Runtime::NotImplementedException();
-  }
-}
+std::shared_ptr<CSocket> CSocket::CreateSocket(Core::CSocketType type) { return CSocketFactory::CreateSocket(type); }
 
 CSocket::CSocket() = default;
 CSocket::~CSocket() = default;
