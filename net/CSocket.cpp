@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
+#include "net/CSocketError.h"
 #include "net/CSocketFactory.h"
 #include "net/HttpDNS.h"
 #include "platform/engine/LogConsole.h"
@@ -241,7 +242,7 @@ void CSocket::OnSocketError(const std::string& err) {
     if (CallBack<bool> callBack = self->TakeConnectCallBack())
       self->CallConnected(callBack, false);
     else
-      self->CallErrored("SocketError");
+      self->CallErrored(CSocketErrorText(CSocketError::SocketError));
   });
 }
 
