@@ -8,6 +8,7 @@
 #include "net/CSocketFactory.h"
 #include "net/HttpDNS.h"
 #include "platform/engine/LogConsole.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/runtime/Uri.h"
 
 #include <utility>
@@ -16,21 +17,6 @@ namespace Core {
 namespace {
 
 using AddressArray = std::shared_ptr<const std::vector<Runtime::IPAddress>>;
-
-std::vector<std::string> SplitParts(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return parts;
-    start = comma + 1;
-  }
-}
-
-bool StartsWithWs(const std::string& text) {
-  return text.size() >= 2 && (text[0] == 'w' || text[0] == 'W') && (text[1] == 's' || text[1] == 'S');
-}
 
 }  // namespace
 
@@ -88,13 +74,13 @@ void CSocket::Connect(const std::string& newAddress, int newPort, CallBack<bool>
     return;
   }
 
-  const std::vector<std::string> parts = SplitParts(newAddress);
+  const std::vector<std::string> parts = Runtime::Text::Split(newAddress, ',');
   auto context = std::make_shared<ResolveContext>();
   context->generation = generation;
   context->parts = parts.size();
   context->list.reserve(16);
   for (std::string part : parts) {
-    if (StartsWithWs(part)) {
+    if (Runtime::Text::StartsWithIgnoreCase(part, "ws")) {
       if (auto uri = Runtime::Uri::TryCreate(part)) part = uri->DnsSafeHost();
     }
     if (auto literal = Runtime::IPAddress::TryParse(part)) {

@@ -8,6 +8,7 @@
 #include "net/HTTPProcesser.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/runtime/ExceptionText.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <algorithm>
 #include <climits>
@@ -295,7 +296,7 @@ void HTTPRequest::Finish() {
     const std::string connectionHeader = ResponseHeaderLocked("Connection");
     // An answer that came before the request's last write leaves the connection mid-request: it can serve
     // nobody else.
-    if (connectionHeader.empty() || EqualsIgnoreCase(connectionHeader, "close") || writing)
+    if (connectionHeader.empty() || Runtime::Text::EqualsIgnoreCase(connectionHeader, "close") || writing)
       closing = std::exchange(socket, nullptr);
 
     const int status = statusCode;
@@ -429,7 +430,7 @@ void HTTPRequest::Dispose() {
 }
 
 void HTTPRequest::SetRequestHeader(const std::string& key, const std::string& value) {
-  if (EqualsIgnoreCase(key, "Transfer-Encoding")) return;
+  if (Runtime::Text::EqualsIgnoreCase(key, "Transfer-Encoding")) return;
   if (key.empty() || HasLineBreak(key) || HasLineBreak(value)) {
     Engine::LogConsole::LogWarning("HTTPRequest header refused: a name or value with a line break");
     return;
