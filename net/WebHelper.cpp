@@ -31,12 +31,12 @@ std::optional<std::int64_t> RangeStart(const std::string& contentRange) {
 
 // What stays the same over the tries of one download.
 struct Download {
-  std::string url;
-  Runtime::Uri uri;
-  std::string fileName;
-  std::string tempName;    // fileName + ".tmp"
-  CallBack<bool> callBack;
-  bool retried = false;    // main thread; the one new try after a 416 or an unusable range was made
+  std::string url;          // as the caller gave it, for the failure line
+  Runtime::Uri uri;         // the parsed url, asked for by every try
+  std::string fileName;     // where the finished file goes
+  std::string tempName;     // fileName + ".tmp"
+  CallBack<bool> callBack;  // the caller's, called once on the main thread
+  bool retried = false;     // main thread; the one new try after a 416 or an unusable range was made
 };
 
 // One try: its request's three steps, and the temporary file while the request writes into it. The
