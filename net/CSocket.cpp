@@ -4,11 +4,11 @@
 #include "core/Logger.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
-#include "net/CSocketHTTP.h"
-#include "net/CSocketTCP.h"
+#include "net/CSocketError.h"
+#include "net/CSocketFactory.h"
 #include "net/HttpDNS.h"
 #include "platform/engine/LogConsole.h"
-#include "platform/runtime/Exceptions.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/runtime/Uri.h"
 
 #include <utility>
@@ -17,21 +17,6 @@ namespace Core {
 namespace {
 
 using AddressArray = std::shared_ptr<const std::vector<Runtime::IPAddress>>;
-
-std::vector<std::string> SplitParts(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return parts;
-    start = comma + 1;
-  }
-}
-
-bool StartsWithWs(const std::string& text) {
-  return text.size() >= 2 && (text[0] == 'w' || text[0] == 'W') && (text[1] == 's' || text[1] == 'S');
-}
 
 }  // namespace
 
@@ -44,13 +29,7 @@ struct CSocket::ResolveContext {
   std::size_t finished = 0;                // parts done
 };
 
-std::shared_ptr<CSocket> CSocket::CreateSocket(Core::CSocketType type) {
-  switch (type) {
-    case CSocketType::SOCKET_TCP: return std::make_shared<CSocketTCP>();
-    case CSocketType::SOCKET_HTTP: return std::make_shared<CSocketHTTP>();
-    default: throw Runtime::NotImplementedException();
-  }
-}
+std::shared_ptr<CSocket> CSocket::CreateSocket(Core::CSocketType type) { return CSocketFactory::CreateSocket(type); }
 
 CSocket::CSocket() = default;
 CSocket::~CSocket() = default;
@@ -95,13 +74,13 @@ void CSocket::Connect(const std::string& newAddress, int newPort, CallBack<bool>
     return;
   }
 
-  const std::vector<std::string> parts = SplitParts(newAddress);
+  const std::vector<std::string> parts = Runtime::Text::Split(newAddress, ',');
   auto context = std::make_shared<ResolveContext>();
   context->generation = generation;
   context->parts = parts.size();
   context->list.reserve(16);
   for (std::string part : parts) {
-    if (StartsWithWs(part)) {
+    if (Runtime::Text::StartsWithIgnoreCase(part, "ws")) {
       if (auto uri = Runtime::Uri::TryCreate(part)) part = uri->DnsSafeHost();
     }
     if (auto literal = Runtime::IPAddress::TryParse(part)) {
@@ -249,7 +228,7 @@ void CSocket::OnSocketError(const std::string& err) {
     if (CallBack<bool> callBack = self->TakeConnectCallBack())
       self->CallConnected(callBack, false);
     else
-      self->CallErrored("SocketError");
+      self->CallErrored(CSocketErrorText(CSocketError::SocketError));
   });
 }
 

@@ -38,8 +38,8 @@ class CSocket : public std::enable_shared_from_this<CSocket> {
   using ErroredCallBack = CallBack<std::shared_ptr<CSocket>, std::string>;
   using RecivedCallBack = CallBack<CSocketStream&>;
 
-  // A new connection of the kind. Throws Runtime::NotImplementedException for a kind this build has
-  // no transport for.
+  // A new connection of the kind, made by CSocketFactory (which knows the transports; the base does not).
+  // Throws Runtime::NotImplementedException for a kind this build has no transport for.
   static std::shared_ptr<CSocket> CreateSocket(Core::CSocketType type);
 
   virtual ~CSocket();

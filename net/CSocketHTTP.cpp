@@ -2,6 +2,7 @@
 #include "net/CSocketHTTP.h"
 
 #include "core/TextFormat.h"
+#include "net/CSocketError.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ExceptionText.h"
 
@@ -76,7 +77,7 @@ bool CSocketHTTP::StartReceiving() {
   if (Disposed()) return false;
   std::shared_ptr<Socket_Internal> s = Sock();
   if (!s) {
-    OnSocketError("NotConnected");
+    OnSocketError(CSocketErrorText(CSocketError::NotConnected));
     return false;
   }
   try {
@@ -91,7 +92,7 @@ bool CSocketHTTP::StartReceiving() {
       return true;
     }
     std::shared_ptr<Runtime::TlsClient> tls = TlsProtocol();
-    if (!tls) throw Runtime::IOException("NotConnected");
+    if (!tls) throw Runtime::IOException(CSocketErrorText(CSocketError::NotConnected));
     auto self = std::static_pointer_cast<CSocketHTTP>(shared_from_this());
     tls->ReadAsync(free, [self, s](int count, const std::string& error) { self->OnThreadTlsRead(s, count, error); });
     return true;
@@ -111,7 +112,7 @@ void CSocketHTTP::OnThreadTlsRead(const std::shared_ptr<Socket_Internal>& s, int
       return;
     }
     if (count < 1) {
-      FailSocket(s, "NotConnected");
+      FailSocket(s, CSocketErrorText(CSocketError::NotConnected));
       return;
     }
     OnThreadReciveMessage(s, count);
@@ -133,7 +134,7 @@ void CSocketHTTP::OnThreadReciveMessage(const std::shared_ptr<Socket_Internal>& 
 void CSocketHTTP::Send(std::span<const std::uint8_t> bytes, bool flush) {
   std::shared_ptr<Socket_Internal> s = IsConnected() ? Sock() : nullptr;
   if (!s) {
-    CallErrored("NotConnected");
+    CallErrored(CSocketErrorText(CSocketError::NotConnected));
     return;
   }
   std::string failure;
@@ -143,7 +144,7 @@ void CSocketHTTP::Send(std::span<const std::uint8_t> bytes, bool flush) {
     try {
       if (Secure()) {
         std::shared_ptr<Runtime::TlsClient> tls = TlsProtocol();
-        if (!tls) throw Runtime::IOException("NotConnected");
+        if (!tls) throw Runtime::IOException(CSocketErrorText(CSocketError::NotConnected));
         tls->Write(bytes, flush);
       } else {
         std::size_t sent = 0;

@@ -5,6 +5,7 @@
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
 #include "core/TimerManager.h"
+#include "net/CSocketError.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/ThreadPool.h"
@@ -214,7 +215,7 @@ void CSocketSocket::Send(ByteArray buf, int offset, int size) {
   if (size < 0 || size > length - offset) throw Runtime::ArgumentOutOfRangeException("size");
   std::shared_ptr<Socket_Internal> s = IsConnected() ? Sock() : nullptr;
   if (!s) {
-    CallErrored("NotConnected");
+    CallErrored(CSocketErrorText(CSocketError::NotConnected));
     return;
   }
   const std::span<const std::uint8_t> bytes(buf ? buf->data() + offset : nullptr, static_cast<std::size_t>(size));
@@ -260,7 +261,7 @@ void CSocketSocket::OnThreadReciveResoult(const std::shared_ptr<Socket_Internal>
       return;
     }
     if (count < 0 || (count == 0 && socketType == Runtime::SocketType::Stream)) {
-      FailSocket(s, "NotConnected");
+      FailSocket(s, CSocketErrorText(CSocketError::NotConnected));
       return;
     }
     OnThreadReciveMessage(s, count);

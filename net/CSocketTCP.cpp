@@ -3,6 +3,7 @@
 
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
+#include "net/CSocketError.h"
 #include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ void CSocketTCP::ParseFrames(const std::shared_ptr<Socket_Internal>& s) {
       if (length <= 0) {
         stream.SetLength(0);
         stream.SetPosition(0);
-        FailSocket(s, "NoData");
+        FailSocket(s, CSocketErrorText(CSocketError::NoData));
         return;
       }
       if (length >= kMaxFrameLength) {

@@ -1,4 +1,4 @@
-// The kinds of connection the factory CSocket::CreateSocket makes.
+// The kinds of connection the factory CSocketFactory makes.
 #pragma once
 
 #include <cstdint>

@@ -1,18 +1,11 @@
 // The header table's lookups.
 #include "net/HTTPHeaderTable.h"
 
+#include "platform/runtime/TextUtil.h"
+
 #include <algorithm>
 
 namespace Core {
-namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 void HTTPHeaderTable::Set(const std::string& name, const std::string& value) {
   for (auto& entry : entries) {
@@ -33,7 +26,7 @@ const std::string* HTTPHeaderTable::Find(const std::string& name) const {
 const std::string* HTTPHeaderTable::FindIgnoreCase(const std::string& name) const {
   if (const std::string* exact = Find(name)) return exact;
   for (auto& entry : entries)
-    if (EqualsIgnoreCase(entry.first, name)) return &entry.second;
+    if (Runtime::Text::EqualsIgnoreCase(entry.first, name)) return &entry.second;
   return nullptr;
 }
 

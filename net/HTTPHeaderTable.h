@@ -37,7 +37,4 @@ class HTTPHeaderTable {
   std::vector<Entry> entries;  // empty; in insertion order
 };
 
-// Whether two texts are equal ignoring ASCII case.
-bool EqualsIgnoreCase(const std::string& a, const std::string& b);
-
 }  // namespace Core

@@ -1,39 +1,25 @@
-// Request encoding and response-head and chunk parsing.
+// Request heads and framed request writes; response-head and chunk parsing.
 #include "net/HTTPProcesser.h"
 
 #include "core/TextFormat.h"
-#include "net/CSocketHTTP.h"
-#include "net/HTTPConnections.h"
-#include "net/HTTPRequest.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <algorithm>
 #include <climits>
-#include <mutex>
+#include <optional>
 #include <stdexcept>
-#include <string_view>
 #include <vector>
 
 namespace Core {
 namespace {
 
-using Method = HTTPRequest::HTTPRequestMethod;
-
-// What the encoder reads of the request, taken at once: the request may be aborted and disposed on another
-// thread while its bytes are being written.
-struct Snapshot {
-  std::shared_ptr<CSocket> connection;
-  Method method = Method::GET;
-  Runtime::Uri uri;
-  HTTPHeaderTable headers;
-  HTTPRequest::Bytes body;
-  bool bodyIsUTF8 = true;
-};
+constexpr std::size_t kChunkReserve = 64;  // room kept in the write buffer for a chunk's size line and line ends
 
 // The path and query as sent: bytes outside ASCII are percent-escaped, the rest is kept as written.
-std::string EscapedPathAndQuery(const Runtime::Uri& uri) {
+std::string EscapedTarget(std::string_view target) {
   static const char* digits = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : uri.PathAndQuery()) {
+  for (unsigned char c : target) {
     if (c >= 0x80) {
       out += '%';
       out += digits[c >> 4];
@@ -45,6 +31,7 @@ std::string EscapedPathAndQuery(const Runtime::Uri& uri) {
   return out;
 }
 
+// Upper-case hexadecimal without leading zeros, as chunk-size lines are written.
 std::string Hex(std::size_t value) {
   static const char* digits = "0123456789ABCDEF";
   std::string text;
@@ -55,69 +42,42 @@ std::string Hex(std::size_t value) {
   return text;
 }
 
-std::string_view Trim(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    char b = prefix[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
+// A decimal field of at most `digits` digits, without a sign; none for anything else. The bound keeps
+// the value within int whatever the digits.
+std::optional<int> ParseUnsigned(std::string_view text, std::size_t digits) {
+  if (text.size() > digits || text.starts_with('-')) return std::nullopt;
+  return Runtime::Text::ParseInteger<int>(text);
 }
 
-// The status line's second field as a decimal status code.
-int ParseStatus(const std::string& line) {
+// The status line's second field as a decimal status code, and the text after it.
+void ParseStatusLine(const std::string& line, int& status, std::string& reason) {
   const std::size_t first = line.find(' ');
   if (first == std::string::npos) throw std::runtime_error("HTTP header ERROR:" + line);
   const std::size_t end = line.find(' ', first + 1);
   const std::string_view field = std::string_view(line).substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
-  if (field.empty() || field.size() > 9) throw std::runtime_error("HTTP header ERROR:" + line);
-  int value = 0;
-  for (char c : field) {
-    if (c < '0' || c > '9') throw std::runtime_error("HTTP header ERROR:" + line);
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  const std::optional<int> value = ParseUnsigned(field, 9);
+  if (!value) throw std::runtime_error("HTTP header ERROR:" + line);
+  status = *value;
+  reason = end == std::string::npos ? std::string() : line.substr(end + 1);
 }
 
 }  // namespace
 
 const std::array<std::uint8_t, 2> HTTPProcesser::EOL = {13, 10};
 
-void HTTPProcesser::SendEncodedRequest(HTTPRequest& req) {
-  Snapshot request;
-  {
-    std::lock_guard guard(req.sync);
-    request.connection = req.socket;
-    request.method = req.method;
-    request.uri = req.uri;
-    request.headers = req.requestHeaders;
-    request.body = req.submitData ? req.submitData : HTTPRequest::EMPTY_BYTES;
-    request.bodyIsUTF8 = req.submitDataIsUTF8;
-  }
-  auto http = std::dynamic_pointer_cast<CSocketHTTP>(request.connection);
-  if (!http) return;
-  const auto stillOurs = [&] { return req.Socket() == request.connection; };
-
-  const Runtime::Uri& uri = request.uri;
+std::string HTTPProcesser::EncodeRequestHead(const HTTPRequestHead& request) {
   const HTTPHeaderTable& headers = request.headers;
-  std::string head = (request.method == Method::GET ? "GET " : "POST ") + EscapedPathAndQuery(uri) + " HTTP/1.1\r\n";
+  std::string head = request.method + " " + EscapedTarget(request.target) + " HTTP/1.1\r\n";
   if (!headers.Contains("Host")) {
-    const int port = uri.Port();
-    head += "Host: " + (port == 80 || port == 443 ? uri.Host() : uri.Host() + ":" + ToText(port)) + "\r\n";
+    const int port = request.port;
+    head += "Host: " + (port == 80 || port == 443 ? request.host : request.host + ":" + ToText(port)) + "\r\n";
   }
   if (!headers.Contains("User-Agent")) head += std::string("User-Agent: ") + kUserAgent + "\r\n";
-  if (!headers.Contains("Connection"))
-    head += HTTPConnections::MAX_CONNECTION_PRE_DOMAIN > 0 ? "Connection: Keep-Alive, TE\r\n" : "Connection: close, TE\r\n";
+  if (!headers.Contains("Connection")) head += request.keepAlive ? "Connection: Keep-Alive, TE\r\n" : "Connection: close, TE\r\n";
   if (!headers.Contains("Accept")) head += "Accept: */*\r\n";
   if (!headers.Contains("Accept-Encoding")) head += "Accept-Encoding: identity\r\n";
   if (!headers.Contains("Keep-Alive")) head += "Keep-Alive: timeout=10\r\n";
@@ -126,60 +86,53 @@ void HTTPProcesser::SendEncodedRequest(HTTPRequest& req) {
     head += request.bodyIsUTF8 ? "Content-Type: application/x-www-form-urlencoded;charset=utf-8\r\n"
                                : "Content-Type: application/octet-stream\r\n";
   for (const auto& [name, value] : headers.Entries()) head += name + ": " + value + "\r\n";
-
-  const std::vector<std::uint8_t>& body = *request.body;
-  const auto bytesOf = [](const std::string& text) {
-    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  };
-
-  if (body.size() >= static_cast<std::size_t>(kWriteBufferSize)) {
-    head += "Transfer-Encoding: Chunked\r\n\r\n";
-    const std::size_t capacity = std::min<std::size_t>(head.size() + body.size() + 64, kWriteBufferSize);
-    std::vector<std::uint8_t> buffer;
-    buffer.reserve(capacity);
-    buffer.assign(head.begin(), head.end());
-    // A head that leaves no room for a first chunk goes out alone; the chunks follow in empty buffers.
-    if (buffer.size() + 64 >= capacity) {
-      if (!stillOurs()) return;
-      http->Send(buffer, false);
-      buffer.clear();
-    }
-    std::size_t offset = 0;
-    for (;;) {
-      const std::size_t size = std::min(body.size() - offset, capacity - buffer.size() - 64);
-      const std::string sizeLine = Hex(size);
-      buffer.insert(buffer.end(), sizeLine.begin(), sizeLine.end());
-      buffer.insert(buffer.end(), EOL.begin(), EOL.end());
-      buffer.insert(buffer.end(), body.begin() + static_cast<std::ptrdiff_t>(offset),
-                    body.begin() + static_cast<std::ptrdiff_t>(offset + size));
-      buffer.insert(buffer.end(), EOL.begin(), EOL.end());
-      if (!stillOurs()) return;
-      if (size == 0) {
-        req.writing = false;
-        http->Send(buffer, true);
-        return;
-      }
-      http->Send(buffer, false);
-      buffer.clear();
-      offset += size;
-    }
-  }
-  if (!body.empty()) {
-    head += "Content-Length: " + ToText(body.size()) + "\r\n\r\n";
-    if (!stillOurs()) return;
-    http->Send(bytesOf(head), false);
-    if (!stillOurs()) return;
-    req.writing = false;
-    http->Send(body, true);
-    return;
-  }
+  if (SendsChunked(request.bodyLength))
+    head += "Transfer-Encoding: Chunked\r\n";
+  else if (request.bodyLength > 0)
+    head += "Content-Length: " + ToText(request.bodyLength) + "\r\n";
   head += "\r\n";
-  if (!stillOurs()) return;
-  req.writing = false;
-  http->Send(bytesOf(head), true);
+  return head;
 }
 
-bool HTTPProcesser::TryDecodeHeaders(HTTPRequest& req, CSocketStream& stream) {
+void HTTPProcesser::WriteRequest(std::string_view head, std::span<const std::uint8_t> body, const WriteStep& write) {
+  if (!SendsChunked(body.size())) {
+    if (body.empty()) {
+      write(BytesOf(head), true);
+      return;
+    }
+    if (!write(BytesOf(head), false)) return;
+    write(body, true);
+    return;
+  }
+  const std::size_t capacity = std::min<std::size_t>(head.size() + body.size() + kChunkReserve, kWriteBufferSize);
+  std::vector<std::uint8_t> buffer;
+  buffer.reserve(capacity);
+  buffer.assign(head.begin(), head.end());
+  // A head that leaves no room for a first chunk goes out alone; the chunks follow in empty buffers.
+  if (buffer.size() + kChunkReserve >= capacity) {
+    if (!write(buffer, false)) return;
+    buffer.clear();
+  }
+  std::size_t offset = 0;
+  for (;;) {
+    const std::size_t size = std::min(body.size() - offset, capacity - buffer.size() - kChunkReserve);
+    const std::string sizeLine = Hex(size);
+    buffer.insert(buffer.end(), sizeLine.begin(), sizeLine.end());
+    buffer.insert(buffer.end(), EOL.begin(), EOL.end());
+    buffer.insert(buffer.end(), body.begin() + static_cast<std::ptrdiff_t>(offset),
+                  body.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    buffer.insert(buffer.end(), EOL.begin(), EOL.end());
+    if (size == 0) {
+      write(buffer, true);
+      return;
+    }
+    if (!write(buffer, false)) return;
+    buffer.clear();
+    offset += size;
+  }
+}
+
+bool HTTPProcesser::TryDecodeHeaders(CSocketStream& stream, HTTPResponseHead& head) {
   const auto bytes = stream.GetBuffer();
   const std::string_view data(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(stream.Length()));
   const std::size_t end = data.find("\r\n\r\n");
@@ -188,26 +141,30 @@ bool HTTPProcesser::TryDecodeHeaders(HTTPRequest& req, CSocketStream& stream) {
     return false;
   }
   // The lines up to and including the first of the two line ends.
-  const std::string_view head = data.substr(0, end + 2);
+  const std::string_view lines = data.substr(0, end + 2);
   std::size_t lineStart = 0;
-  std::size_t lineEnd = head.find("\r\n");
-  const std::string statusLine(head.substr(0, lineEnd));
-  if (!StartsWithIgnoreCase(statusLine, "HTTP/")) throw std::runtime_error("HTTP header ERROR:" + statusLine);
-  const int status = ParseStatus(statusLine);
+  std::size_t lineEnd = lines.find("\r\n");
+  const std::string statusLine(lines.substr(0, lineEnd));
+  if (!Runtime::Text::StartsWithIgnoreCase(statusLine, "HTTP/")) throw std::runtime_error("HTTP header ERROR:" + statusLine);
+  HTTPResponseHead parsed;
+  ParseStatusLine(statusLine, parsed.status, parsed.reason);
 
-  std::lock_guard guard(req.sync);
-  HTTPHeaderTable& table = req.responseHeaders;
-  if (table.Empty()) table = HTTPHeaderTable(32);
-  for (lineStart = lineEnd + 2; lineStart < head.size(); lineStart = lineEnd + 2) {
-    lineEnd = head.find("\r\n", lineStart);
-    const std::string_view line = head.substr(lineStart, lineEnd - lineStart);
+  HTTPHeaderTable& table = parsed.headers;
+  table = HTTPHeaderTable(32);
+  for (lineStart = lineEnd + 2; lineStart < lines.size(); lineStart = lineEnd + 2) {
+    lineEnd = lines.find("\r\n", lineStart);
+    const std::string_view line = lines.substr(lineStart, lineEnd - lineStart);
     const std::size_t colon = line.find(": ");
     if (colon == std::string_view::npos) continue;
     const std::string name(line.substr(0, colon));
-    const std::string value(Trim(line.substr(colon + 2)));
+    const std::string value(Runtime::Text::Trim(line.substr(colon + 2)));
     if (!name.empty() && !value.empty()) table.Set(name, value);
   }
-  req.statusCode = status;
+  const std::string* transferEncoding = table.FindIgnoreCase("Transfer-Encoding");
+  parsed.chunked = transferEncoding && Runtime::Text::EqualsIgnoreCase(*transferEncoding, "chunked");
+  // A sign, a list or a number too large for the body counters gives none: nothing is read on its word.
+  if (const std::string* length = table.FindIgnoreCase("Content-Length")) parsed.contentLength = ParseUnsigned(*length, 10);
+  head = std::move(parsed);
   stream.SetPosition(static_cast<std::int64_t>(end + 4));
   return true;
 }
@@ -221,8 +178,9 @@ bool HTTPProcesser::TryDecodeChunkedSize(CSocketStream& stream, int& size) {
   const std::string_view data(reinterpret_cast<const char*>(bytes.data()) + position, length - position);
   const std::size_t lineEnd = data.find("\r\n");
   if (lineEnd == std::string_view::npos) return false;
-  const std::string_view text = Trim(data.substr(0, lineEnd));
+  const std::string_view text = Runtime::Text::Trim(data.substr(0, lineEnd));
   if (text.empty()) throw std::runtime_error("HTTP chunk size ERROR:" + std::string(data.substr(0, lineEnd)));
+  // Hexadecimal, bounded by the body counters rather than by int: the shared decimal parser does not fit.
   long long value = 0;
   for (char c : text) {
     int digit = -1;

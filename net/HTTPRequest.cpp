@@ -8,6 +8,7 @@
 #include "net/HTTPProcesser.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/runtime/ExceptionText.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,19 +25,6 @@ using State = HTTPRequest::HTTPRequestState;
 bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307; }
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
-
-// A Content-Length value: decimal digits only, at most INT_MAX. Anything else (a sign, a list, a number
-// too large for the body counters) is refused.
-std::optional<int> ParseContentLength(const std::string& text) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value > INT_MAX) return std::nullopt;
-  return static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -132,11 +120,41 @@ void HTTPRequest::OnConnection(std::shared_ptr<CSocket> connection) {
   writing = true;
   try {
     if (hook) hook(self);
-    if (http->StartReceiving()) HTTPProcesser::SendEncodedRequest(*this);
+    if (http->StartReceiving()) WriteRequest();
   } catch (...) {
     OnThreadSocketErrored(connection, Runtime::CurrentExceptionText());
   }
   writing = false;
+}
+
+void HTTPRequest::WriteRequest() {
+  // Taken at once: the request may be aborted and disposed on another thread while its bytes are written.
+  std::shared_ptr<CSocket> connection;
+  HTTPRequestHead head;
+  Bytes body;
+  {
+    std::lock_guard guard(sync);
+    connection = socket;
+    head.method = method == HTTPRequestMethod::GET ? "GET" : "POST";
+    head.target = uri.PathAndQuery();
+    head.host = uri.Host();
+    head.port = uri.Port();
+    head.headers = requestHeaders;
+    head.bodyIsUTF8 = submitDataIsUTF8;
+    body = submitData ? submitData : EMPTY_BYTES;
+  }
+  head.keepAlive = HTTPConnections::MAX_CONNECTION_PRE_DOMAIN > 0;
+  head.bodyLength = body->size();
+  auto http = std::dynamic_pointer_cast<CSocketHTTP>(connection);
+  if (!http) return;
+  HTTPProcesser::WriteRequest(HTTPProcesser::EncodeRequestHead(head), *body,
+                              [&](std::span<const std::uint8_t> bytes, bool last) {
+                                if (Socket() != connection) return false;
+                                // From the last write on, an answer is no longer early.
+                                if (last) writing = false;
+                                http->Send(bytes, last);
+                                return true;
+                              });
 }
 
 void HTTPRequest::OnThreadRecived(CSocketStream& stream) {
@@ -162,26 +180,26 @@ HTTPRequest::Outcome HTTPRequest::Decode(CSocketStream& stream) {
   // from 0, not from where the new ones begin.
   if (state == State::PROCESSING) stream.SetPosition(0);
   if (state == State::CONNECTING) {
-    if (!HTTPProcesser::TryDecodeHeaders(*this, stream)) return Outcome::ReceiveMore;
+    HTTPResponseHead head;
+    if (!HTTPProcesser::TryDecodeHeaders(stream, head)) return Outcome::ReceiveMore;
+    // The table is empty here (a followed redirect cleared it), so the head's table takes its place.
+    responseHeaders = std::move(head.headers);
+    statusCode = head.status;
     chunkedPosition = static_cast<int>(stream.Position());
-    chunkedResponse = EqualsIgnoreCase(ResponseHeaderLocked("Transfer-Encoding"), "chunked");
+    chunkedResponse = head.chunked;
     state = State::PROCESSING;
     remainLength = -1;
     contentLength = 0;
     if (!chunkedResponse) {
-      const std::string text = ResponseHeaderLocked("Content-Length");
-      if (text.empty()) {
+      if (!head.contentLength) {
+        // Missing, or negative, malformed or oversized: the request ends, nothing is read on its word.
+        const std::string text = ResponseHeaderLocked("Content-Length");
+        if (!text.empty())
+          Engine::LogConsole::LogWarning(Format("HTTPRequest bad Content-Length:{0} for uri:{1}", text, uri.ToString()));
         state = State::ERROR;
         return Outcome::Finish;
       }
-      // A negative, malformed or oversized length ends the request: nothing is read on its word.
-      const std::optional<int> length = ParseContentLength(text);
-      if (!length) {
-        Engine::LogConsole::LogWarning(Format("HTTPRequest bad Content-Length:{0} for uri:{1}", text, uri.ToString()));
-        state = State::ERROR;
-        return Outcome::Finish;
-      }
-      remainLength = contentLength = *length;
+      remainLength = contentLength = *head.contentLength;
     }
   }
   if (state != State::PROCESSING) return Outcome::Finish;
@@ -278,7 +296,7 @@ void HTTPRequest::Finish() {
     const std::string connectionHeader = ResponseHeaderLocked("Connection");
     // An answer that came before the request's last write leaves the connection mid-request: it can serve
     // nobody else.
-    if (connectionHeader.empty() || EqualsIgnoreCase(connectionHeader, "close") || writing)
+    if (connectionHeader.empty() || Runtime::Text::EqualsIgnoreCase(connectionHeader, "close") || writing)
       closing = std::exchange(socket, nullptr);
 
     const int status = statusCode;
@@ -412,7 +430,7 @@ void HTTPRequest::Dispose() {
 }
 
 void HTTPRequest::SetRequestHeader(const std::string& key, const std::string& value) {
-  if (EqualsIgnoreCase(key, "Transfer-Encoding")) return;
+  if (Runtime::Text::EqualsIgnoreCase(key, "Transfer-Encoding")) return;
   if (key.empty() || HasLineBreak(key) || HasLineBreak(value)) {
     Engine::LogConsole::LogWarning("HTTPRequest header refused: a name or value with a line break");
     return;

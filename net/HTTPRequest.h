@@ -129,13 +129,15 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   static const char* StateName(HTTPRequestState value);
 
  private:
-  friend class HTTPProcesser;
   enum class Outcome { ReceiveMore, Finish };
 
   CallBack<std::shared_ptr<CSocket>> ConnectionHandler();
   void OnConnection(std::shared_ptr<CSocket> connection);
   void OnThreadRecived(CSocketStream& stream);
   void OnThreadSocketErrored(std::shared_ptr<CSocket> connection, std::string err);
+  // Writes the request to its connection on this thread, its head and body taken at once; stops when the
+  // request no longer holds the connection it began with (an error took it away).
+  void WriteRequest();
   // The response decoder's steps over the receive stream. `sync` held.
   Outcome Decode(CSocketStream& stream);
   Outcome DecodeBody(CSocketStream& stream);

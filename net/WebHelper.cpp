@@ -8,63 +8,208 @@
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
 #include "platform/runtime/FileStream.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace Core {
 namespace {
 
-bool StartsWithBytes(const std::string& text) {
-  static const std::string prefix = "bytes";
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // The first byte position of "bytes <first>-<last>/<length>"; none for "bytes */<length>" or anything
-// malformed.
+// malformed. At most 18 digits, so the position always fits.
 std::optional<std::int64_t> RangeStart(const std::string& contentRange) {
   std::size_t at = 5;
   while (at < contentRange.size() && (contentRange[at] == ' ' || contentRange[at] == '=')) ++at;
-  std::int64_t value = 0;
-  std::size_t digits = 0;
-  for (; at < contentRange.size() && contentRange[at] >= '0' && contentRange[at] <= '9' && digits < 18; ++at, ++digits)
-    value = value * 10 + (contentRange[at] - '0');
-  if (digits == 0 || at >= contentRange.size() || contentRange[at] != '-') return std::nullopt;
-  return value;
+  const std::size_t dash = contentRange.find('-', at);
+  if (dash == std::string::npos || dash - at > 18) return std::nullopt;
+  return Runtime::Text::ParseInteger<std::int64_t>(std::string_view(contentRange).substr(at, dash - at));
 }
 
-}  // namespace
-
 // What stays the same over the tries of one download.
-struct WebHelper::Download {
-  std::string url;
-  Runtime::Uri uri;
-  std::string fileName;
-  std::string tempName;    // fileName + ".tmp"
-  CallBack<bool> callBack;
-  bool retried = false;    // main thread; the one new try after a 416 or an unusable range was made
+struct Download {
+  std::string url;          // as the caller gave it, for the failure line
+  Runtime::Uri uri;         // the parsed url, asked for by every try
+  std::string fileName;     // where the finished file goes
+  std::string tempName;     // fileName + ".tmp"
+  CallBack<bool> callBack;  // the caller's, called once on the main thread
+  bool retried = false;     // main thread; the one new try after a 416 or an unusable range was made
 };
 
-namespace {
+// One try: its request's three steps, and the temporary file while the request writes into it. The
+// receiving thread writes and the main thread closes; `lock` keeps the close from cutting into a write
+// under way.
+class Attempt {
+ public:
+  explicit Attempt(std::shared_ptr<Download> download) : download(std::move(download)) {}
 
-// One try: the temporary file while the request writes into it. The receiving thread writes and the
-// main thread closes; `lock` keeps the close from cutting into a write under way.
-struct Attempt {
-  std::mutex lock;                           // guards everything below
-  std::unique_ptr<Runtime::FileStream> file; // null until the request is about to be written; null again once closed
-  std::int64_t resumeFrom = 0;               // the temporary file's length when the request was written
-  bool started = false;                      // the first body byte of a 2xx answer arrived
-  bool restart = false;                      // the answer's range cannot continue the file: try again from 0
-  bool closed = false;                       // the try is over; nothing more is written
+  // Makes the try's request with its steps bound to a new try, and sends it; returns the request.
+  static std::shared_ptr<HTTPRequest> Start(const std::shared_ptr<Download>& download);
+
+  // Writing thread, before the request is written: opens the temporary file and asks for the bytes from
+  // its length on; aborts the request when the file cannot be opened.
+  void BeforeRequest(HTTPRequest& req);
+  // Receiving thread: body bytes of a 2xx answer go to the file, from where its range says; a range that
+  // cannot continue the file aborts the request.
+  void FrameProgress(HTTPRequest& req, std::span<const std::uint8_t> bytes);
+  // Main thread, once the request has ended: closes the file, then moves it into place, tries once more
+  // from 0, or reports the failure.
+  void Complete(HTTPRequest& req);
+
+ private:
+  // The first body byte of a 2xx answer arrived: positions the file. False when the answer's range
+  // cannot continue the file. `lock` held.
+  bool PlaceFirstBytes(HTTPRequest& req);
+  // Ends the try's writing and closes the file. `lock` taken here.
+  void CloseFile(HTTPRequest& req);
+  void Finish(HTTPRequest& req);
+
+  const std::shared_ptr<Download> download;   // shared by every try of the download
+  std::mutex lock;                            // guards everything below
+  std::unique_ptr<Runtime::FileStream> file;  // null until the request is about to be written; null again once closed
+  std::int64_t resumeFrom = 0;                // the temporary file's length when the request was written
+  bool started = false;                       // the first body byte of a 2xx answer arrived
+  bool restart = false;                       // the answer's range cannot continue the file: try again from 0
+  bool closed = false;                        // the try is over; nothing more is written
 };
+
+std::shared_ptr<HTTPRequest> Attempt::Start(const std::shared_ptr<Download>& download) {
+  auto attempt = std::make_shared<Attempt>(download);
+  auto request = std::make_shared<HTTPRequest>(download->uri);
+  // Weak: the request holds this step, which must not hold the request.
+  std::weak_ptr<HTTPRequest> weak = request;
+  request->SetOnThreadBeforeRequest(
+      HTTPRequest::RequestCallBack([attempt](std::shared_ptr<HTTPRequest> req) { attempt->BeforeRequest(*req); }));
+  request->SetOnThreadFrameProgress(HTTPRequest::FrameProgressCallBack(
+      [attempt, weak](std::span<const std::uint8_t> buffer, int offset, int count) {
+        if (std::shared_ptr<HTTPRequest> req = weak.lock())
+          attempt->FrameProgress(*req, buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
+      }));
+  request->SetOnComplete(
+      HTTPRequest::RequestCallBack([attempt](std::shared_ptr<HTTPRequest> req) { attempt->Complete(*req); }));
+  request->Send();
+  return request;
+}
+
+void Attempt::BeforeRequest(HTTPRequest& req) {
+  std::int64_t length = 0;
+  {
+    std::lock_guard guard(lock);
+    if (closed) return;
+    try {
+      file = std::make_unique<Runtime::FileStream>(download->tempName, Runtime::FileMode::OpenOrCreate,
+                                                   Runtime::FileAccess::ReadWrite);
+      file->SetPosition(0);
+      length = file->Length();
+      resumeFrom = length;
+    } catch (...) {
+      file.reset();
+      Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
+      length = -1;
+    }
+  }
+  if (length < 0) {
+    req.Abort();
+    return;
+  }
+  req.SetRequestHeader("Range", Format("bytes={0}-", length));
+}
+
+void Attempt::FrameProgress(HTTPRequest& req, std::span<const std::uint8_t> bytes) {
+  const int status = req.StatusCode();
+  if (status < 200 || status > 299) return;
+  bool unusable = false;
+  {
+    std::lock_guard guard(lock);
+    if (closed || !file || restart) return;
+    if (!started) {
+      started = true;
+      unusable = !PlaceFirstBytes(req);
+    }
+    if (!unusable) file->Write(bytes);
+  }
+  if (unusable) req.Abort();
+}
+
+bool Attempt::PlaceFirstBytes(HTTPRequest& req) {
+  const std::string range = req.GetResponseHeader("Content-Range");
+  if (!Runtime::Text::StartsWithIgnoreCase(range, "bytes")) {
+    file->SetLength(0);
+    file->SetPosition(0);
+    return true;
+  }
+  // Appended only where the file ends; a range from 0 is the whole file again.
+  const std::optional<std::int64_t> start = RangeStart(range);
+  if (start && *start == resumeFrom) {
+    file->SetPosition(resumeFrom);
+    return true;
+  }
+  if (start && *start == 0) {
+    file->SetLength(0);
+    file->SetPosition(0);
+    return true;
+  }
+  restart = true;
+  return false;
+}
+
+void Attempt::Complete(HTTPRequest& req) {
+  CloseFile(req);
+  Finish(req);
+}
+
+void Attempt::CloseFile(HTTPRequest& req) {
+  std::lock_guard guard(lock);
+  closed = true;
+  if (!file) return;
+  try {
+    // A 2xx answer without a single body byte (an empty file) never emptied the old bytes.
+    if (!started && req.IsSuccess() && req.StatusCode() != 206) file->SetLength(0);
+    file->Flush();
+  } catch (...) {
+    Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
+  }
+  file->Close();
+  file.reset();
+}
+
+void Attempt::Finish(HTTPRequest& req) {
+  bool restartFromZero = false;
+  {
+    std::lock_guard guard(lock);
+    restartFromZero = restart;
+  }
+  const int status = req.StatusCode();
+  if (req.IsSuccess()) {
+    bool moved = false;
+    try {
+      if (Runtime::File::Exists(download->fileName)) Runtime::File::Delete(download->fileName);
+      Runtime::File::Move(download->tempName, download->fileName);
+      moved = true;
+    } catch (...) {
+      Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
+    }
+    download->callBack(moved);
+    return;
+  }
+  // 416: the temporary file already reaches (or passes) the end; an unusable range: it cannot be
+  // continued. Either way it goes, and the whole file is fetched once more.
+  if ((status == 416 || restartFromZero) && !download->retried) {
+    download->retried = true;
+    try {
+      Runtime::File::Delete(download->tempName);
+    } catch (...) {
+      Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
+    }
+    Start(download);
+    return;
+  }
+  Engine::LogConsole::Log(Format("Download Failed ({0}) \n{1}", HTTPRequest::StateName(req.State()), download->url));
+  download->callBack(false);
+}
 
 }  // namespace
 
@@ -81,125 +226,7 @@ std::shared_ptr<HTTPRequest> WebHelper::DownloadBinrary(const std::string& url, 
   download->callBack = std::move(callBack);
   const std::string folder = Runtime::Directory::GetDirectoryName(fileName);
   if (!folder.empty() && !Runtime::Directory::Exists(folder)) Runtime::Directory::CreateDirectory(folder);
-  return Start(download);
-}
-
-std::shared_ptr<HTTPRequest> WebHelper::Start(const std::shared_ptr<Download>& download) {
-  auto attempt = std::make_shared<Attempt>();
-  auto request = std::make_shared<HTTPRequest>(download->uri);
-  std::weak_ptr<HTTPRequest> weak = request;
-
-  request->SetOnThreadBeforeRequest(HTTPRequest::RequestCallBack([download, attempt](std::shared_ptr<HTTPRequest> req) {
-    std::int64_t length = 0;
-    {
-      std::lock_guard guard(attempt->lock);
-      if (attempt->closed) return;
-      try {
-        attempt->file = std::make_unique<Runtime::FileStream>(download->tempName, Runtime::FileMode::OpenOrCreate,
-                                                              Runtime::FileAccess::ReadWrite);
-        attempt->file->SetPosition(0);
-        length = attempt->file->Length();
-        attempt->resumeFrom = length;
-      } catch (...) {
-        attempt->file.reset();
-        Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
-        length = -1;
-      }
-    }
-    if (length < 0) {
-      req->Abort();
-      return;
-    }
-    req->SetRequestHeader("Range", Format("bytes={0}-", length));
-  }));
-
-  request->SetOnThreadFrameProgress(HTTPRequest::FrameProgressCallBack(
-      [attempt, weak](std::span<const std::uint8_t> buffer, int offset, int count) {
-        std::shared_ptr<HTTPRequest> req = weak.lock();
-        if (!req) return;
-        const int status = req->StatusCode();
-        if (status < 200 || status > 299) return;
-        bool unusable = false;
-        {
-          std::lock_guard guard(attempt->lock);
-          if (attempt->closed || !attempt->file || attempt->restart) return;
-          if (!attempt->started) {
-            attempt->started = true;
-            const std::string range = req->GetResponseHeader("Content-Range");
-            if (StartsWithBytes(range)) {
-              // Appended only where the file ends; a range from 0 is the whole file again.
-              const std::optional<std::int64_t> start = RangeStart(range);
-              if (start && *start == attempt->resumeFrom) {
-                attempt->file->SetPosition(attempt->resumeFrom);
-              } else if (start && *start == 0) {
-                attempt->file->SetLength(0);
-                attempt->file->SetPosition(0);
-              } else {
-                attempt->restart = true;
-                unusable = true;
-              }
-            } else {
-              attempt->file->SetLength(0);
-              attempt->file->SetPosition(0);
-            }
-          }
-          if (!unusable)
-            attempt->file->Write(buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
-        }
-        if (unusable) req->Abort();
-      }));
-
-  request->SetOnComplete(HTTPRequest::RequestCallBack([download, attempt](std::shared_ptr<HTTPRequest> req) {
-    bool started = false;
-    bool restart = false;
-    {
-      std::lock_guard guard(attempt->lock);
-      attempt->closed = true;
-      started = attempt->started;
-      restart = attempt->restart;
-      if (attempt->file) {
-        try {
-          // A 2xx answer without a single body byte (an empty file) never emptied the old bytes.
-          if (!started && req->IsSuccess() && req->StatusCode() != 206) attempt->file->SetLength(0);
-          attempt->file->Flush();
-        } catch (...) {
-          Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
-        }
-        attempt->file->Close();
-        attempt->file.reset();
-      }
-    }
-    const int status = req->StatusCode();
-    if (req->IsSuccess()) {
-      bool moved = false;
-      try {
-        if (Runtime::File::Exists(download->fileName)) Runtime::File::Delete(download->fileName);
-        Runtime::File::Move(download->tempName, download->fileName);
-        moved = true;
-      } catch (...) {
-        Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
-      }
-      download->callBack(moved);
-      return;
-    }
-    // 416: the temporary file already reaches (or passes) the end; an unusable range: it cannot be
-    // continued. Either way it goes, and the whole file is fetched once more.
-    if ((status == 416 || restart) && !download->retried) {
-      download->retried = true;
-      try {
-        Runtime::File::Delete(download->tempName);
-      } catch (...) {
-        Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
-      }
-      Start(download);
-      return;
-    }
-    Engine::LogConsole::Log(Format("Download Failed ({0}) \n{1}", HTTPRequest::StateName(req->State()), download->url));
-    download->callBack(false);
-  }));
-
-  request->Send();
-  return request;
+  return Attempt::Start(download);
 }
 
 }  // namespace Core

@@ -26,10 +26,6 @@ class WebHelper {
   // Runtime::ArgumentException when `url` is not an absolute http or https URI.
   static std::shared_ptr<HTTPRequest> DownloadBinrary(const std::string& url, const std::string& fileName,
                                                       CallBack<bool> callBack);
-
- private:
-  struct Download;
-  static std::shared_ptr<HTTPRequest> Start(const std::shared_ptr<Download>& download);
 };
 
 }  // namespace Core

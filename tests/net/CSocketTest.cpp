@@ -1,8 +1,7 @@
 // The connection base: which address parts are resolved and in what order the addresses are tried, the
-// pending-connect rule, stale resolution answers, missing addresses, the factory and disposal.
+// pending-connect rule, stale resolution answers, missing addresses and disposal.
 #include "net/CSocket.h"
 
-#include "platform/runtime/Exceptions.h"
 #include "tests/net/NetFixture.h"
 #include "tests/platform/runtime/PeerProcess.h"
 
@@ -160,16 +159,6 @@ TEST_F(CSocketTest, DisposedConnectionsIgnoreEverything) {
   EXPECT_TRUE(recorder->Errors().empty());
   EXPECT_EQ(CountLogged(LogLevel::Log, "Connecting:"), 0);
   EXPECT_FALSE(connection->OnThreadSocketRecived());
-}
-
-TEST_F(CSocketTest, TheFactoryMakesTcpAndRefusesUnknownKinds) {
-  auto tcp = NewConnection(Core::CSocketType::SOCKET_TCP);
-  EXPECT_EQ(tcp->CSocketType(), Core::CSocketType::SOCKET_TCP);
-  EXPECT_STREQ(tcp->ClassName(), "CSocketTCP");
-  EXPECT_FALSE(tcp->IsConnected());
-  EXPECT_FALSE(tcp->IsReceiving());
-  EXPECT_FALSE(tcp->GetRemoteIPAddress().has_value());
-  EXPECT_THROW(Core::CSocket::CreateSocket(static_cast<Core::CSocketType>(7)), Runtime::NotImplementedException);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The HTTP codec: response heads and chunk framing parsed from a receive stream; requests as a peer reads them.
+// The HTTP codec: response heads and chunk framing, request heads from values, framed writes, requests on the wire.
 #include "net/HTTPProcesser.h"
 
 #include "net/HTTPRequest.h"
@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@ namespace {
 using Core::CSocketStream;
 using Core::HTTPProcesser;
 using Core::HTTPRequest;
+using Core::HTTPRequestHead;
+using Core::HTTPResponseHead;
 using TestSupport::HttpFixture;
 using TestSupport::HttpPeer;
 
@@ -26,32 +31,34 @@ std::unique_ptr<CSocketStream> StreamOf(const std::string& text, int position = 
   return stream;
 }
 
-HTTPRequest NewRequest() { return HTTPRequest(*Runtime::Uri::TryCreate("http://127.0.0.1/")); }
-
 TEST(HTTPProcesserTest, HeadIsParsedOnceCompleteFromTheStart) {
-  auto request = NewRequest();
   const std::string head = "HTTP/1.0 404 Not Found\r\nX-Note: a: b\r\nX-Bad:a\r\nX-Trim:   padded  \r\nX-Dup: 1\r\nX-Dup: 2\r\n"
                            "Empty: \r\n\r\nbody";
-  // Not complete yet: the position goes to the end, nothing is set.
+  // Not complete yet: the position goes to the end, the head is left as it was.
+  HTTPResponseHead parsed;
   auto partialOwner = StreamOf(head.substr(0, 30), 10);
-    CSocketStream& partial = *partialOwner;
-  EXPECT_FALSE(HTTPProcesser::TryDecodeHeaders(request, partial));
+  CSocketStream& partial = *partialOwner;
+  EXPECT_FALSE(HTTPProcesser::TryDecodeHeaders(partial, parsed));
   EXPECT_EQ(partial.Position(), 30);
-  EXPECT_EQ(request.StatusCode(), -1);
+  EXPECT_EQ(parsed.status, -1);
+  EXPECT_TRUE(parsed.headers.Empty());
 
   auto streamOwner = StreamOf(head, 30);
-    CSocketStream& stream = *streamOwner;
-  ASSERT_TRUE(HTTPProcesser::TryDecodeHeaders(request, stream));
-  EXPECT_EQ(request.StatusCode(), 404);
+  CSocketStream& stream = *streamOwner;
+  ASSERT_TRUE(HTTPProcesser::TryDecodeHeaders(stream, parsed));
+  EXPECT_EQ(parsed.status, 404);
+  EXPECT_EQ(parsed.reason, "Not Found");
   EXPECT_EQ(stream.Position(), static_cast<std::int64_t>(head.size() - 4));
-  const auto headers = request.ResponseHeaders();
+  const auto& headers = parsed.headers;
   EXPECT_EQ(*headers.Find("X-Note"), "a: b");
   EXPECT_EQ(headers.Find("X-Bad"), nullptr);
   EXPECT_EQ(*headers.Find("X-Trim"), "padded");
   EXPECT_EQ(*headers.Find("X-Dup"), "2");
   EXPECT_EQ(headers.Find("Empty"), nullptr);
-  EXPECT_EQ(request.GetResponseHeader("x-note"), "a: b");
-  EXPECT_EQ(request.GetResponseHeader("Missing"), "");
+  EXPECT_EQ(*headers.FindIgnoreCase("x-note"), "a: b");
+  EXPECT_EQ(headers.FindIgnoreCase("Missing"), nullptr);
+  EXPECT_FALSE(parsed.chunked);
+  EXPECT_FALSE(parsed.contentLength.has_value());
 }
 
 TEST(HTTPProcesserTest, StatusLineThatIsNotHttpRaisesTheHeaderError) {
@@ -59,27 +66,62 @@ TEST(HTTPProcesserTest, StatusLineThatIsNotHttpRaisesTheHeaderError) {
     std::string line;
     bool ok;
     int status;
+    std::string reason;
   };
   const std::vector<Case> cases = {
-      {"HTTP/1.1 200 OK", true, 200}, {"http/1.1 302", true, 302}, {"ICY 200 OK", false, 0},
-      {"HTTP/1.1", false, 0},         {"HTTP/1.1 abc OK", false, 0}, {"HTTP/1.1  200 OK", false, 0},
+      {"HTTP/1.1 200 OK", true, 200, "OK"}, {"http/1.1 302", true, 302, ""},     {"HTTP/1.1 999999999 x", true, 999999999, "x"},
+      {"ICY 200 OK", false, 0, ""},         {"HTTP/1.1", false, 0, ""},          {"HTTP/1.1 abc OK", false, 0, ""},
+      {"HTTP/1.1  200 OK", false, 0, ""},   {"HTTP/1.1 -200 OK", false, 0, ""}, {"HTTP/1.1 +200 OK", false, 0, ""},
+      {"HTTP/1.1 1000000000 x", false, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    auto request = NewRequest();
+    HTTPResponseHead parsed;
     auto streamOwner = StreamOf(c.line + "\r\n\r\n");
     CSocketStream& stream = *streamOwner;
     if (c.ok) {
-      EXPECT_TRUE(HTTPProcesser::TryDecodeHeaders(request, stream));
-      EXPECT_EQ(request.StatusCode(), c.status);
+      EXPECT_TRUE(HTTPProcesser::TryDecodeHeaders(stream, parsed));
+      EXPECT_EQ(parsed.status, c.status);
+      EXPECT_EQ(parsed.reason, c.reason);
       continue;
     }
     try {
-      HTTPProcesser::TryDecodeHeaders(request, stream);
+      HTTPProcesser::TryDecodeHeaders(stream, parsed);
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(std::string(e.what()), "HTTP header ERROR:" + c.line);
     }
+    EXPECT_EQ(parsed.status, -1);
+  }
+}
+
+TEST(HTTPProcesserTest, BodyFramingIsReadFromTheHead) {
+  struct Case {
+    std::string lines;
+    bool chunked;
+    std::optional<int> contentLength;
+  };
+  const std::vector<Case> cases = {
+      {"Transfer-Encoding: chunked\r\n", true, std::nullopt},
+      {"transfer-encoding: Chunked\r\nContent-Length: 5\r\n", true, 5},
+      {"Transfer-Encoding: gzip, chunked\r\n", false, std::nullopt},
+      {"Content-Length: 0\r\n", false, 0},
+      {"content-length: 2147483647\r\n", false, 2147483647},
+      // A sign, a list, other text or a number past the body counters: no length to read by.
+      {"Content-Length: 2147483648\r\n", false, std::nullopt},
+      {"Content-Length: 99999999999\r\n", false, std::nullopt},
+      {"Content-Length: -1\r\n", false, std::nullopt},
+      {"Content-Length: +1\r\n", false, std::nullopt},
+      {"Content-Length: 12abc\r\n", false, std::nullopt},
+      {"Content-Length: 1, 1\r\n", false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    HTTPResponseHead parsed;
+    auto stream = StreamOf("HTTP/1.1 200 OK\r\n" + c.lines + "\r\n");
+    ASSERT_TRUE(HTTPProcesser::TryDecodeHeaders(*stream, parsed));
+    EXPECT_EQ(parsed.chunked, c.chunked);
+    EXPECT_EQ(parsed.contentLength, c.contentLength);
   }
 }
 
@@ -121,6 +163,134 @@ TEST(HTTPProcesserTest, ChunkEndIsOneLineEnd) {
     CSocketStream& wrong = *wrongOwner;
   EXPECT_FALSE(HTTPProcesser::TryDecodeChunkedEnd(wrong));
   EXPECT_EQ(wrong.Position(), 1);
+}
+
+// The head's lines, each ended by a line end, then the blank line.
+std::string HeadOf(std::initializer_list<std::vector<std::string>> parts) {
+  std::string text;
+  for (const auto& part : parts)
+    for (const std::string& line : part) text += line + "\r\n";
+  return text + "\r\n";
+}
+
+TEST(HTTPProcesserTest, RequestHeadsAreEncodedFromTheirValues) {
+  const std::string agent = std::string("User-Agent: ") + HTTPProcesser::kUserAgent;
+  // The default lines between Host and Content-Type, as a keep-alive request has them.
+  const std::vector<std::string> middle = {agent,         "Connection: Keep-Alive, TE", "Accept: */*", "Accept-Encoding: identity",
+                                           "Keep-Alive: timeout=10", "TE: identity"};
+  const std::string form = "Content-Type: application/x-www-form-urlencoded;charset=utf-8";
+  const auto make = [](const std::function<void(HTTPRequestHead&)>& change) {
+    HTTPRequestHead head;
+    head.host = "example.test";
+    head.port = 8080;
+    head.target = "/p?q=1";
+    change(head);
+    return head;
+  };
+  struct Case {
+    const char* name;
+    HTTPRequestHead head;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"defaults in order; a port of its own is named", make([](HTTPRequestHead&) {}),
+       HeadOf({{"GET /p?q=1 HTTP/1.1", "Host: example.test:8080"}, middle, {form}})},
+      {"ports 80 and 443 are not named", make([](HTTPRequestHead& h) { h.port = 443; }),
+       HeadOf({{"GET /p?q=1 HTTP/1.1", "Host: example.test"}, middle, {form}})},
+      {"bytes outside ASCII are escaped, the rest kept", make([](HTTPRequestHead& h) { h.target = "/a%20b/caf\xC3\xA9 x"; h.port = 80; }),
+       HeadOf({{"GET /a%20b/caf%C3%A9 x HTTP/1.1", "Host: example.test"}, middle, {form}})},
+      {"an exact name replaces its default; another case does not",
+       make([](HTTPRequestHead& h) {
+         h.headers.Set("Host", "other.test");
+         h.headers.Set("accept", "text/plain");
+         h.headers.Set("X-One", "1");
+       }),
+       HeadOf({{"GET /p?q=1 HTTP/1.1"}, middle, {form, "Host: other.test", "accept: text/plain", "X-One: 1"}})},
+      {"every default replaced",
+       make([](HTTPRequestHead& h) {
+         for (const char* name : {"Host", "User-Agent", "Connection", "Accept", "Accept-Encoding", "Keep-Alive", "TE", "Content-Type"})
+           h.headers.Set(name, "v");
+       }),
+       HeadOf({{"GET /p?q=1 HTTP/1.1", "Host: v", "User-Agent: v", "Connection: v", "Accept: v", "Accept-Encoding: v",
+                "Keep-Alive: v", "TE: v", "Content-Type: v"}})},
+      {"no keep-alive; a binary POST of 4,095 bytes is sized",
+       make([](HTTPRequestHead& h) {
+         h.method = "POST";
+         h.keepAlive = false;
+         h.bodyIsUTF8 = false;
+         h.bodyLength = 4095;
+       }),
+       HeadOf({{"POST /p?q=1 HTTP/1.1", "Host: example.test:8080", agent, "Connection: close, TE", "Accept: */*",
+                "Accept-Encoding: identity", "Keep-Alive: timeout=10", "TE: identity",
+                "Content-Type: application/octet-stream", "Content-Length: 4095"}})},
+      {"4,096 bytes and more go chunked, after the table's lines",
+       make([](HTTPRequestHead& h) {
+         h.method = "POST";
+         h.bodyLength = 4096;
+         h.headers.Set("X-One", "1");
+       }),
+       HeadOf({{"POST /p?q=1 HTTP/1.1", "Host: example.test:8080"}, middle, {form, "X-One: 1", "Transfer-Encoding: Chunked"}})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HTTPProcesser::EncodeRequestHead(c.head), c.expected) << c.name;
+}
+
+// The writes a request's bytes were made in, each with its `last` flag; the injector refuses the Nth write.
+struct Writes {
+  std::vector<std::pair<std::string, bool>> made;  // every write asked for, the refused one included
+  std::size_t refuse = 0;                          // 0: none; else the write (from 1) that returns false
+
+  HTTPProcesser::WriteStep Step() {
+    return [this](std::span<const std::uint8_t> bytes, bool last) {
+      made.emplace_back(std::string(bytes.begin(), bytes.end()), last);
+      return made.size() != refuse;
+    };
+  }
+};
+
+TEST(HTTPProcesserTest, RequestBodiesAreWrittenFramedAsTheHeadAnnounces) {
+  const std::string body(10000, 'z');
+  const auto bytes = [&](std::size_t size) {
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(body.data()), size);
+  };
+  const auto chunk = [&](const char* hex, std::size_t from, std::size_t size) {
+    return std::string(hex) + "\r\n" + body.substr(from, size) + "\r\n";
+  };
+  const std::string head300 = std::string(296, 'h') + "\r\n\r\n";
+  const std::string head4032 = std::string(4028, 'h') + "\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string head;
+    std::size_t bodySize;
+    std::size_t refuse;
+    std::vector<std::pair<std::string, bool>> writes;
+  };
+  const Case cases[] = {
+      {"empty: the head alone, last", "H\r\n\r\n", 0, 0, {{"H\r\n\r\n", true}}},
+      {"sized: head, then the body last", "H\r\n\r\n", 4095, 0, {{"H\r\n\r\n", false}, {body.substr(0, 4095), true}}},
+      {"sized, head refused: no body", "H\r\n\r\n", 4095, 1, {{"H\r\n\r\n", false}}},
+      // The first chunk fills the buffer after a 300-byte head; later ones carry 4,032 bytes.
+      {"chunked after a short head", head300, 10000, 0,
+       {{head300 + chunk("E94", 0, 3732), false}, {chunk("FC0", 3732, 4032), false}, {chunk("8BC", 7764, 2236), false},
+        {"0\r\n\r\n", true}}},
+      {"chunked, second write refused: nothing after it", head300, 10000, 2,
+       {{head300 + chunk("E94", 0, 3732), false}, {chunk("FC0", 3732, 4032), false}}},
+      // A head that leaves no room for a first chunk goes out alone.
+      {"chunked after a head too long to share", head4032, 5000, 0,
+       {{head4032, false}, {chunk("FC0", 0, 4032), false}, {chunk("3C8", 4032, 968), false}, {"0\r\n\r\n", true}}},
+      {"chunked, long head refused: no chunk", head4032, 5000, 1, {{head4032, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Writes writes;
+    writes.refuse = c.refuse;
+    HTTPProcesser::WriteRequest(c.head, bytes(c.bodySize), writes.Step());
+    ASSERT_EQ(writes.made.size(), c.writes.size());
+    for (std::size_t i = 0; i < c.writes.size(); ++i) {
+      EXPECT_EQ(writes.made[i].first.size(), c.writes[i].first.size()) << "write " << i;
+      EXPECT_TRUE(writes.made[i].first == c.writes[i].first) << "write " << i;
+      EXPECT_EQ(writes.made[i].second, c.writes[i].second) << "write " << i;
+    }
+  }
 }
 
 // Requests as the peer read them off the wire.

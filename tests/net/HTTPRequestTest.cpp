@@ -2,6 +2,7 @@
 #include "net/HTTPRequest.h"
 
 #include "net/CSocketHTTP.h"
+#include "platform/runtime/TextUtil.h"
 #include "tests/net/HttpFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 
 namespace {
 
-using Core::EqualsIgnoreCase;
 using Core::HTTPRequest;
 using State = HTTPRequest::HTTPRequestState;
 using Engine::LogLevel;
@@ -26,6 +26,7 @@ using TestSupport::kOther;
 using TestSupport::kPlain;
 using TestSupport::kShortKeepAlive;
 using TestSupport::kTlsRight;
+using Runtime::Text::EqualsIgnoreCase;
 
 std::string RandomText(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);

@@ -1,0 +1,18 @@
+// The factory of connections.
+#include "net/CSocketFactory.h"
+
+#include "net/CSocketHTTP.h"
+#include "net/CSocketTCP.h"
+#include "platform/runtime/Exceptions.h"
+
+namespace Core {
+
+std::shared_ptr<CSocket> CSocketFactory::CreateSocket(CSocketType type) {
+  switch (type) {
+    case CSocketType::SOCKET_TCP: return std::make_shared<CSocketTCP>();
+    case CSocketType::SOCKET_HTTP: return std::make_shared<CSocketHTTP>();
+    default: throw Runtime::NotImplementedException();
+  }
+}
+
+}  // namespace Core
