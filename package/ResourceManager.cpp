@@ -21,6 +21,7 @@
 #include "platform/runtime/File.h"
 #include "platform/runtime/FileStream.h"
 #include "platform/runtime/Md5.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <algorithm>
 #include <array>
@@ -56,13 +57,6 @@ std::string RequestKey(std::string_view tag, const std::string& url) {
 std::string ResourcesPath(std::string url) {
   std::replace(url.begin(), url.end(), '$', '/');
   return url;
-}
-
-bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
-  if (part.size() > text.size()) return false;
-  for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
-    if (BundleNaming::StartsWithIgnoreCase(text.substr(at), part)) return true;
-  return false;
 }
 
 // An engine completion that runs only while the manager that started it still exists.
@@ -391,7 +385,7 @@ void ResourceManager::UnLoadBundleForce(const std::string& url) {
 }
 
 void ResourceManager::RetainBundleIfLoadAudio(const std::string& url, const std::shared_ptr<ResourceHolder>& holder) {
-  if (!IsUseAssetBundle || !BundleNaming::StartsWithIgnoreCase(url, "Audio/")) return;
+  if (!IsUseAssetBundle || !Runtime::Text::StartsWithIgnoreCase(url, "Audio/")) return;
   Holder target = holder;
   if (target == nullptr) {
     std::string path, name;
@@ -452,7 +446,7 @@ void ResourceManager::OnLateUpdate() {
 Engine::AssetType ResourceManager::SceneObjectTemplateType() { return Engine::AssetType::Of<Engine::SceneObjectTemplate>(); }
 
 void ResourceManager::LoadAsset(const std::string& url, AssetDelivery delivery) {
-  if (Engine::Application::IsEditor() && ContainsIgnoreCase(url, "Effect/Prefabs/")) {
+  if (Engine::Application::IsEditor() && Runtime::Text::ContainsIgnoreCase(url, "Effect/Prefabs/")) {
     Logger::LogError("Load Effect from Effect/Prefabs/ NOT Support! :" + url);
     return;
   }
