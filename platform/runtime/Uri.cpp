@@ -4,6 +4,9 @@
 #include "platform/runtime/IPAddress.h"
 #include "platform/runtime/TextUtil.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace Runtime {
 namespace {
 
@@ -91,13 +94,9 @@ std::optional<Uri> Uri::TryCreate(std::string_view text) {
   uri.port_ = DefaultPort(uri.scheme_);
   if (hasPort && !port.empty()) {  // "host:" with nothing after keeps the default
     if (port.size() > 5) return std::nullopt;
-    int value = 0;
-    for (char c : port) {
-      if (!IsDigit(c)) return std::nullopt;
-      value = value * 10 + (c - '0');
-    }
-    if (value > 65535) return std::nullopt;
-    uri.port_ = value;
+    const std::optional<std::uint16_t> value = Text::ParseInteger<std::uint16_t>(port);
+    if (!value) return std::nullopt;
+    uri.port_ = *value;
   }
 
   // Path, query and fragment, as written.
