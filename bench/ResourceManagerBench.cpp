@@ -69,7 +69,7 @@ namespace Core {
 struct ResourceManagerTestAccess {
   static float Pass(ResourceManager& manager) { return manager.UnLoadUnusedAssets(); }
   static void LateFrame(ResourceManager& manager) { manager.OnLateUpdate(); }
-  static auto& Bundles(ResourceManager& manager) { return manager.bundles; }
+  static auto& Bundles(ResourceManager& manager) { return manager.bundles.holders; }
 };
 }  // namespace Core
 

@@ -1,11 +1,10 @@
 // The byte scrambler and the loading of its key table.
 #include "core/CustomEncryption.h"
 
-#include "data/BuiltInKey.h"
+#include "core/LazyKey.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <mutex>
 #include <stdexcept>
 
 namespace Core {
@@ -13,38 +12,18 @@ namespace {
 
 constexpr const char* kTableVariable = "CLIENT_BYTE_SCRAMBLER_KEY";
 
-struct TableState {
-  std::mutex mutex;                                    // guards `table`
-  std::shared_ptr<const CustomEncryption::Table> table;  // null until first use
-};
-
-TableState& State() {
-  static TableState state;
-  return state;
+LazyKey<256>& TableKey() {
+  static LazyKey<256> table("CustomEncryption", "byte_scrambler.key", kTableVariable);
+  return table;
 }
 
 }  // namespace
 
-std::shared_ptr<const CustomEncryption::Table> CustomEncryption::funnyShifts() {
-  TableState& state = State();
-  std::lock_guard lock(state.mutex);
-  if (!state.table) state.table = ClientData::LoadKey<256>("CustomEncryption", "byte_scrambler.key", kTableVariable);
-  return state.table;
-}
+std::shared_ptr<const CustomEncryption::Table> CustomEncryption::funnyShifts() { return TableKey().Get(); }
 
-void CustomEncryption::SetTable(std::span<const std::uint8_t, 256> table) {
-  auto copy = std::make_shared<Table>();
-  std::copy(table.begin(), table.end(), copy->begin());
-  TableState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.table = std::move(copy);
-}
+void CustomEncryption::SetTable(std::span<const std::uint8_t, 256> table) { TableKey().Set(table); }
 
-void CustomEncryption::ResetTable() {
-  TableState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.table.reset();
-}
+void CustomEncryption::ResetTable() { TableKey().Reset(); }
 
 void CustomEncryption::Shift(std::span<std::uint8_t> buffer, int offset, int len, int keyOffset) {
   if (len <= 0) return;

@@ -1,8 +1,11 @@
 // Text forms of values and "{0}"-style formatting.
 #include "core/TextFormat.h"
 
+#include "platform/runtime/TextUtil.h"
+
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace Core {
 namespace {
@@ -67,13 +70,11 @@ std::string FormatArray(std::string_view format, const std::vector<std::string>&
     if (end == std::string_view::npos || end == i + 1)
       throw FormatException("Input string was not in a correct format.");
     std::string_view inside = format.substr(i + 1, end - i - 1);
-    std::size_t index = 0;
-    auto parsed = std::from_chars(inside.data(), inside.data() + inside.size(), index);
-    if (parsed.ec != std::errc() || parsed.ptr != inside.data() + inside.size())
-      throw FormatException("Input string was not in a correct format.");
-    if (index >= args.size())
+    const std::optional<std::size_t> index = Runtime::Text::ParseInteger<std::size_t>(inside);
+    if (!index) throw FormatException("Input string was not in a correct format.");
+    if (*index >= args.size())
       throw FormatException("Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
-    out += args[index];
+    out += args[*index];
     i = end;
   }
   return out;

@@ -1,10 +1,9 @@
 // The payload scrambler and the loading of its key table.
 #include "net/CSocketCrypto.h"
 
-#include "data/BuiltInKey.h"
+#include "core/LazyKey.h"
 
 #include <algorithm>
-#include <mutex>
 #include <stdexcept>
 
 namespace Core {
@@ -13,14 +12,9 @@ namespace {
 constexpr const char* kKeyVariable = "CLIENT_PAYLOAD_SCRAMBLER_KEY";
 constexpr const char* kKeyFile = "payload_scrambler.key";
 
-struct KeyState {
-  std::mutex mutex;                               // guards `key`
-  std::shared_ptr<const CSocketCrypto::Key> key;  // null until first use
-};
-
-KeyState& State() {
-  static KeyState state;
-  return state;
+LazyKey<128>& KeyTable() {
+  static LazyKey<128> key("CSocketCrypto", kKeyFile, kKeyVariable);
+  return key;
 }
 
 void CheckRange(std::span<const std::uint8_t> data, std::int64_t position, std::int64_t len) {
@@ -33,18 +27,9 @@ void CheckRange(std::span<const std::uint8_t> data, std::int64_t position, std::
 
 std::atomic<std::uint8_t> CSocketCrypto::iv{CSocketCrypto::kInitialIv};
 
-std::shared_ptr<const CSocketCrypto::Key> CSocketCrypto::keys() {
-  KeyState& state = State();
-  std::lock_guard lock(state.mutex);
-  if (!state.key) state.key = ClientData::LoadKey<128>("CSocketCrypto", kKeyFile, kKeyVariable);
-  return state.key;
-}
+std::shared_ptr<const CSocketCrypto::Key> CSocketCrypto::keys() { return KeyTable().Get(); }
 
-void CSocketCrypto::ResetKeys() {
-  KeyState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.key.reset();
-}
+void CSocketCrypto::ResetKeys() { KeyTable().Reset(); }
 
 int CSocketCrypto::CalculateCheckSum(int checksum, int value) {
   const int s = checksum + value;

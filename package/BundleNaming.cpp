@@ -2,29 +2,18 @@
 #include "package/BundleNaming.h"
 
 #include "core/TextFormat.h"
+#include "platform/runtime/TextUtil.h"
 
 namespace Core {
-namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-std::string BundleNaming::ToLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = Lower(c);
-  return lower;
-}
+std::string BundleNaming::ToLower(std::string_view text) { return Runtime::Text::ToLower(text); }
 
 bool BundleNaming::EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
+  return Runtime::Text::EqualsIgnoreCase(a, b);
 }
 
 bool BundleNaming::StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+  return Runtime::Text::StartsWithIgnoreCase(text, prefix);
 }
 
 std::string BundleNaming::GetPhysicalBundleUrl(std::string_view bundlePath) {

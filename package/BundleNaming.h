@@ -23,8 +23,8 @@ class BundleNaming {
   static constexpr std::array<std::string_view, 6> PhysicalUrls = {
       "UScenes/vru_maincity_2/", "UScenes/vru_maincity_2/textures/", "TileMap3D/", "Scenes/", "Role/", "Textures/"};
 
+  // Runtime::Text's ASCII case rules, under the names both sides use.
   static std::string ToLower(std::string_view text);
-  // Ordinal comparison ignoring ASCII case.
   static bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
   static bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 

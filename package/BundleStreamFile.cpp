@@ -4,9 +4,8 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/FileStream.h"
+#include "platform/runtime/TextUtil.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -15,13 +14,6 @@ namespace {
 
 constexpr auto kRoomWait = std::chrono::milliseconds(1);
 constexpr auto kOpenRetryWait = std::chrono::milliseconds(10);
-
-bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
-  auto found = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
-  return found != text.end();
-}
 
 // The failure's message and the messages of the failures inside it.
 std::string FullText(const Runtime::IOException& error) {
@@ -93,7 +85,7 @@ std::unique_lock<std::mutex> BundleStreamFile::ReloadFileStream() {
     } catch (const Runtime::IOException& error) {
       own.unlock();
       ring.unlock();
-      if (!ContainsIgnoringCase(FullText(error), "Too many open files") || ++attempts >= MaxOpenAttempts) throw;
+      if (!Runtime::Text::ContainsIgnoreCase(FullText(error), "Too many open files") || ++attempts >= MaxOpenAttempts) throw;
     }
     std::this_thread::sleep_for(kOpenRetryWait);
   }

@@ -11,6 +11,7 @@
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/File.h"
 #include "platform/runtime/FileStream.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <cxxabi.h>
 
@@ -25,18 +26,6 @@ constexpr std::size_t kSchemeLength = 11;  // "jar:file://" before the archive's
 constexpr std::string_view kObbFolder = "/Android/obb/";
 constexpr std::string_view kAssetsSuffix = "!/assets";
 constexpr std::string_view kApkMark = ".apk!";
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    char b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
 
 bool ReadsPackage() {
   const Engine::Platform platform = Engine::Application::CurrentPlatform();
@@ -181,7 +170,7 @@ bool BundleSystem::TryGetZipEntry(const std::string& url, ZipEntry& entry, std::
   entry = ZipEntry{};
   stream.reset();
   const std::string& streamingAssets = Engine::Application::StreamingAssetsPath();
-  if (!StartsWithIgnoringCase(url, streamingAssets)) return false;
+  if (!Runtime::Text::StartsWithIgnoreCase(url, streamingAssets)) return false;
   // The url is S, a separator and the path; S alone names no file.
   if (url.size() <= streamingAssets.size()) return false;
   if (Find(std::string_view(url).substr(streamingAssets.size() + 1), entry, stream)) return true;
@@ -191,7 +180,7 @@ bool BundleSystem::TryGetZipEntry(const std::string& url, ZipEntry& entry, std::
 }
 
 std::unique_ptr<BundleStream> BundleSystem::Open(const std::string& url, bool encrypted) {
-  if (ReadsPackage() && StartsWithIgnoringCase(url, Engine::Application::StreamingAssetsPath())) {
+  if (ReadsPackage() && Runtime::Text::StartsWithIgnoreCase(url, Engine::Application::StreamingAssetsPath())) {
     ZipEntry entry;
     std::shared_ptr<SharedFileStream> archive;
     if (TryGetZipEntry(url, entry, archive)) {

@@ -1,9 +1,9 @@
-// The resource-loading component: bundles by resource address, counted dependencies, the release pass, asset, sprite and scene loads.
+// The resource-loading component: resource addresses, asset, sprite and scene loads, the release pass's timing.
 #pragma once
 
-#include "core/AsyncCombiner2.h"
 #include "core/CallBack.h"
 #include "core/SingletonBehaviour.h"
+#include "package/ResourceBundles.h"
 #include "package/ResourceHolder.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Object.h"
@@ -15,11 +15,9 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Engine {
-class AssetBundleManifest;
 class AsyncOperation;
 class Scene;
 class SceneObject;
@@ -42,13 +40,12 @@ struct LoadedAsset<Engine::SceneObject> {
 };
 
 // A resource address is a bundle path, optionally followed by "$" and an asset name. In bundle mode each
-// address maps to one bundle file, taken from the hot-update folder when the download record lists it
-// and it exists there, else from the package; a bundle in neither is fetched through ResourceDownloader
-// first. Bundles are loaded once with all their dependencies and counted; unused ones are released by the
-// late-frame pass. Main thread only.
+// address maps to one bundle file, loaded, counted and released by ResourceBundles (see there where the
+// files come from); unused bundles are released by the late-frame pass. Main thread only.
 class ResourceManager : public SingletonBehaviour<ResourceManager> {
  public:
-  static constexpr int GCInterval = 30;  // seconds between engine-wide sweeps; pin setting of direct loads
+  // Seconds between engine-wide sweeps; the expiry of a freshly loaded bundle.
+  static constexpr int GCInterval = ResourceBundles::GCInterval;
 
   bool IsUseAssetBundle = false;  // false; bundle mode on (writing only sets the flag)
   bool PauseGC = false;           // false; holds back the engine-wide sweep while set
@@ -66,7 +63,7 @@ class ResourceManager : public SingletonBehaviour<ResourceManager> {
   void LoadBundle(const std::string& url, CallBack<std::shared_ptr<ResourceHolder>> callBack);
   // The holder of a loaded bundle, without loading or counting; null when not loaded.
   std::shared_ptr<ResourceHolder> GetBundleUnsafe(const std::string& url);
-  int GetBundleCount() const { return static_cast<int>(bundles.size()); }
+  int GetBundleCount() const { return bundles.Count(); }
   // Unpins the bundle so that it is released once unused.
   void UnLoadBundle(const std::string& url);
   // Releases the bundle now with every object loaded from it.
@@ -116,13 +113,6 @@ class ResourceManager : public SingletonBehaviour<ResourceManager> {
 
   // Returns the delay until the next pass may run: -1 after releasing something, else GCInterval.
   float UnLoadUnusedAssets();
-  void UnLoadBundle(const Holder& holder, bool unloadAllLoadedObjects);
-  // `downloaded`: the file was fetched on demand already, so a second absence fails the load.
-  void LoadBundleInternal(const std::string& name, Holder holder, std::shared_ptr<AsyncCombiner2> combiner,
-                          bool downloaded = false);
-  void AppendDownloadRecord(const std::string& name);
-  // The holder in `bundles` for `name`, or null.
-  Holder Find(const std::string& name) const;
 
   // A typed load's answer without its type: `type` selects the stored asset, `copy` asks for a fresh copy
   // of a scene-object template, `deliver` (empty when the caller gave no callback) gets the asset, or the
@@ -165,20 +155,19 @@ class ResourceManager : public SingletonBehaviour<ResourceManager> {
   void OnAssetLoaded(const std::string& url, const std::shared_ptr<Engine::Asset>& asset, const AssetDelivery& delivery);
   void CompleteSprites(const std::string& url, Engine::AsyncOperation& request,
                        const CallBack<std::vector<std::shared_ptr<Engine::Asset>>>& callBack);
+  // Enters a request made from `holder`'s bundle under `key`, so that releasing the bundle forgets it.
+  void AddBundleRequest(const Holder& holder, const std::string& key,
+                        std::shared_ptr<Engine::AsyncOperation> request);
   // After a completed scene load: release what the old scene left, then rest for GCInterval seconds.
   void AfterSceneLoaded();
   void OnSceneLoaded(const Engine::Scene& scene, Engine::LoadSceneMode mode);
 
-  std::string UPDATE_PATH;                                  // persistent data path + "/GameRes/"
+  // The bundle side; a released bundle's requests are forgotten here.
+  ResourceBundles bundles{*this, [this](const std::string& key) { requests.erase(key); }};
   float bundleGCTime = GCInterval;                          // 30; real time after which the pass runs
-  std::vector<std::string> garbageBundle;                   // capacity 512; names released by a pass
-  std::unordered_set<std::string> hotfixs;                  // files present in the hot-update folder
-  std::unordered_map<std::string, Holder> bundles;          // capacity 1024; loaded or failed bundles
-  std::unordered_map<std::string, std::shared_ptr<AsyncCombiner2>> bundleAsyncs;  // capacity 512; in flight
   // Capacity 256; asset, sprite and scene requests by kind tag and resource address (RequestKey), so that
   // the same address asked for as two types makes two requests.
   std::unordered_map<std::string, std::shared_ptr<Engine::AsyncOperation>> requests;
-  std::shared_ptr<Engine::AssetBundleManifest> mainfest;    // null until bundle mode; dependency lists
   int progress = 0;                                         // 0; loads in flight
   bool unloadDirty = false;                                 // false; a pass released something
   int sceneLoadedListener = 0;                              // 0; id of the scene-loaded subscription

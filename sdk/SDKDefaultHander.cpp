@@ -7,6 +7,7 @@
 #include "platform/crashreport/CrashReportClient.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/runtime/ExceptionText.h"
+#include "platform/runtime/TextUtil.h"
 #include "sdk/ErrorCode.h"
 #include "sdk/JsonText.h"
 #include "sdk/ReportSDK.h"
@@ -14,23 +15,10 @@
 #include "sdk/SDKTools.h"
 #include "sdk/VantrelModules.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace SDKModule {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
-bool ContainsIgnoringCase(std::string text, std::string_view part) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text.find(part) != std::string::npos;
-}
 
 // Whether the member "code" is the integer 1.
 bool IsSuccessCode(const nlohmann::json& answer) {
@@ -62,8 +50,8 @@ void SDKDefaultHander::MainThreadHandleCall(const std::string& moduleName, const
   try {
     Engine::LogConsole::Log("SDKDefaultHander moduleName:" + moduleName);
     Engine::LogConsole::Log("SDKDefaultHander funcName:" + funcName);
-    if (EqualsIgnoringCase(moduleName, VantrelV4::VantrelPlatform::MODULE_NAME) &&
-        EqualsIgnoringCase(funcName, VantrelV4::VantrelPlatform::FUNC_INIT)) {
+    if (Runtime::Text::EqualsIgnoreCase(moduleName, VantrelV4::VantrelPlatform::MODULE_NAME) &&
+        Runtime::Text::EqualsIgnoreCase(funcName, VantrelV4::VantrelPlatform::FUNC_INIT)) {
       HandleInit(result);
     } else if (moduleName == "tools" && funcName == "getClientIPInfoJson") {
       HandleClientIp(result);
@@ -109,7 +97,7 @@ void SDKDefaultHander::HandleClientIp(const std::string& result) {
     ReportSDKV1::ReportSDK::GetInstance().client_ip = *ip;
   }
   if (auto country = JsonText::TextMember(*data, "country")) {
-    if (ContainsIgnoringCase(*country, "CN") || ContainsIgnoringCase(*country, "RU"))
+    if (Runtime::Text::ContainsIgnoreCase(*country, "CN") || Runtime::Text::ContainsIgnoreCase(*country, "RU"))
       Core::HttpDNS::SetHandler(nullptr);
   }
 }

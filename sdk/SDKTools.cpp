@@ -12,12 +12,11 @@
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/Md5.h"
 #include "platform/runtime/Stream.h"
+#include "platform/runtime/TextUtil.h"
 #include "sdk/SDKManager.h"
 #include "sdk/UrlEscaper.h"
 #include "sdk/VantrelModules.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <utility>
 
@@ -38,11 +37,6 @@ R CallActivity(const std::string& method, const A&... args) {
   Android::ClassHandle player(Android::PlayerActivity::PlayerClassName);
   auto activity = player.GetStatic<Android::ObjectHandle>("currentActivity");
   return activity.Call<R>(method, args...);
-}
-
-bool ContainsIgnoringCase(std::string text, std::string_view part) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text.find(part) != std::string::npos;
 }
 
 void Replace(std::string& text, std::string_view from, std::string_view to) {
@@ -88,7 +82,7 @@ int SDKTools::IsEmulatorDevice() {
   if (native_IsX86Arch() == 1) return 1;
   const Android::DeviceFacts& device = Android::DeviceFacts::Current();
   if (!device.supportsAccelerometer || !device.supportsGyroscope) return 1;
-  return ContainsIgnoringCase(device.processorType, "ARM") ? 0 : 1;
+  return Runtime::Text::ContainsIgnoreCase(device.processorType, "ARM") ? 0 : 1;
 }
 
 int SDKTools::native_IsX86Arch() { return Android::NativeLibrary::native_IsX86Arch(); }
@@ -110,7 +104,7 @@ std::string SDKTools::ToUpperEscapeURL(const std::string& value) {
   std::string text = UrlEscaper::EscapeURL(value);
   for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
     for (std::size_t i = at + 1; i < text.size() && i <= at + 2; ++i)
-      text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+      text[i] = Runtime::Text::ToUpperAscii(text[i]);
   return text;
 }
 

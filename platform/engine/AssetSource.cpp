@@ -6,6 +6,7 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/Stream.h"
+#include "platform/runtime/TextUtil.h"
 
 namespace Engine::detail {
 
@@ -35,7 +36,7 @@ std::vector<int> AssetSource::Matches(const std::string_view* name, const AssetT
   for (std::size_t i = 0; i < index_.entries.size(); ++i) {
     const auto& entry = index_.entries[i];
     if (!type.MayMatch(entry.kind)) continue;
-    if (name != nullptr && !BundleFile::SameName(entry.name, *name)) continue;
+    if (name != nullptr && !Runtime::Text::EqualsIgnoreCase(entry.name, *name)) continue;
     found.push_back(static_cast<int>(i));
   }
   return found;

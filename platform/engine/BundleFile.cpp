@@ -121,17 +121,6 @@ std::vector<std::uint8_t> ReadPayload(Runtime::Stream& stream, const Entry& entr
   return payload;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::span<const std::uint8_t> PayloadReader::Take(std::size_t count) {
   if (count > Remaining()) throw Runtime::IOException("Corrupt asset payload");
   auto part = bytes_.subspan(at_, count);

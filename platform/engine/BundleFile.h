@@ -78,9 +78,6 @@ Index ReadIndex(Runtime::Stream& stream, std::uint32_t bufferSize);
 // when the stream ends first.
 std::vector<std::uint8_t> ReadPayload(Runtime::Stream& stream, const Entry& entry, std::uint32_t bufferSize);
 
-// Whether `a` and `b` are equal ignoring ASCII case (names of entries are matched so).
-bool SameName(std::string_view a, std::string_view b);
-
 // A cursor over one payload. Every read past the end, and every count larger than the bytes left,
 // throws Runtime::IOException "Corrupt asset payload".
 class PayloadReader {

@@ -6,6 +6,7 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/Stream.h"
+#include "platform/runtime/TextUtil.h"
 
 namespace Engine {
 namespace {
@@ -15,7 +16,7 @@ using detail::ContentState;
 // Whether `name` is `path` or lies below it, ignoring ASCII case.
 bool AtOrBelow(std::string_view name, std::string_view path) {
   if (path.empty()) return true;
-  if (name.size() < path.size() || !BundleFile::SameName(name.substr(0, path.size()), path)) return false;
+  if (!Runtime::Text::StartsWithIgnoreCase(name, path)) return false;
   return name.size() == path.size() || name[path.size()] == '/';
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/SceneObjectTemplate.h"
 #include "platform/runtime/ExceptionText.h"
+#include "platform/runtime/TextUtil.h"
 
 namespace Engine {
 namespace {
@@ -47,10 +48,11 @@ std::string_view LastSegment(std::string_view path) {
 }
 
 bool Matches(std::string_view stored, std::string_view query, bool builtin) {
-  if (BundleFile::SameName(stored, query) || BundleFile::SameName(LastSegment(stored), query)) return true;
+  using Runtime::Text::EqualsIgnoreCase;
+  if (EqualsIgnoreCase(stored, query) || EqualsIgnoreCase(LastSegment(stored), query)) return true;
   constexpr std::string_view kPrefix = "Resources/";
-  return builtin && query.size() > kPrefix.size() && BundleFile::SameName(query.substr(0, kPrefix.size()), kPrefix) &&
-         BundleFile::SameName(stored, query.substr(kPrefix.size()));
+  return builtin && query.size() > kPrefix.size() && Runtime::Text::StartsWithIgnoreCase(query, kPrefix) &&
+         EqualsIgnoreCase(stored, query.substr(kPrefix.size()));
 }
 
 // The source and entry of the scene `name`; false when none.

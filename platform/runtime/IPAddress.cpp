@@ -1,6 +1,8 @@
 // Parsing and printing of IP addresses with the system's inet_pton and inet_ntop.
 #include "platform/runtime/IPAddress.h"
 
+#include "platform/runtime/TextUtil.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -9,16 +11,12 @@
 namespace Runtime {
 namespace {
 
-// A zone must be a decimal number that fits 32 bits.
+// A zone must be a decimal number of at most ten digits that fits 32 bits.
 bool ParseZone(std::string_view text, std::uint32_t& zone) {
-  if (text.empty() || text.size() > 10) return false;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (value > 0xFFFFFFFFu) return false;
-  zone = static_cast<std::uint32_t>(value);
+  if (text.size() > 10) return false;
+  const std::optional<std::uint32_t> value = Text::ParseInteger<std::uint32_t>(text);
+  if (!value) return false;
+  zone = *value;
   return true;
 }
 

@@ -2,19 +2,16 @@
 #include "platform/runtime/Uri.h"
 
 #include "platform/runtime/IPAddress.h"
+#include "platform/runtime/TextUtil.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace Runtime {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string ToLower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = Lower(c);
-  return result;
-}
 
 // Characters of a registered name: letters, digits, "-._~", sub-delimiters and percent escapes.
 bool IsRegNameChar(char c) {
@@ -31,7 +28,7 @@ bool IsRegNameChar(char c) {
 }  // namespace
 
 int Uri::DefaultPort(std::string_view scheme) {
-  const std::string s = ToLower(scheme);
+  const std::string s = Text::ToLower(scheme);
   if (s == "http" || s == "ws") return 80;
   if (s == "https" || s == "wss") return 443;
   if (s == "ftp") return 21;
@@ -52,7 +49,7 @@ std::optional<Uri> Uri::TryCreate(std::string_view text) {
   if (text.substr(colon + 1, 2) != "//") return std::nullopt;
 
   Uri uri;
-  uri.scheme_ = ToLower(text.substr(0, colon));
+  uri.scheme_ = Text::ToLower(text.substr(0, colon));
   std::string_view rest = text.substr(colon + 3);
 
   // The authority runs to the first "/", "?" or "#".
@@ -92,18 +89,14 @@ std::optional<Uri> Uri::TryCreate(std::string_view text) {
     for (char c : host)
       if (!IsRegNameChar(c)) return std::nullopt;
   }
-  uri.host_ = ToLower(host);
+  uri.host_ = Text::ToLower(host);
 
   uri.port_ = DefaultPort(uri.scheme_);
   if (hasPort && !port.empty()) {  // "host:" with nothing after keeps the default
     if (port.size() > 5) return std::nullopt;
-    int value = 0;
-    for (char c : port) {
-      if (!IsDigit(c)) return std::nullopt;
-      value = value * 10 + (c - '0');
-    }
-    if (value > 65535) return std::nullopt;
-    uri.port_ = value;
+    const std::optional<std::uint16_t> value = Text::ParseInteger<std::uint16_t>(port);
+    if (!value) return std::nullopt;
+    uri.port_ = *value;
   }
 
   // Path, query and fragment, as written.

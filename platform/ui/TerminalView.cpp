@@ -5,9 +5,10 @@
 #include "platform/ui/GProgressBar.h"
 #include "platform/ui/GRoot.h"
 #include "platform/ui/GTextField.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <algorithm>
-#include <charconv>
+#include <optional>
 #include <cmath>
 #include <ostream>
 #include <poll.h>
@@ -145,11 +146,9 @@ void TerminalView::Update() {
 
 bool TerminalView::Answer(Panel& panel, const std::string& answer) {
   GButton* chosen = nullptr;
-  int number = 0;
-  auto [end, error] = std::from_chars(answer.data(), answer.data() + answer.size(), number);
-  if (error == std::errc() && end == answer.data() + answer.size() && number >= 1 &&
-      number <= static_cast<int>(panel.choices.size()))
-    chosen = panel.choices[static_cast<std::size_t>(number - 1)];
+  const std::optional<int> number = Runtime::Text::ParseInteger<int>(answer);
+  if (number && *number >= 1 && *number <= static_cast<int>(panel.choices.size()))
+    chosen = panel.choices[static_cast<std::size_t>(*number - 1)];
   for (GButton* button : panel.choices)
     if (chosen == nullptr && button->Title() == answer) chosen = button;
   if (chosen == nullptr) return false;

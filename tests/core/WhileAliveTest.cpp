@@ -16,6 +16,12 @@ class Owner : public Engine::Component {
   bool Alive() const { return alive && !IsDestroyed(); }
 };
 
+// An owner without Alive(): only its destruction counts.
+class PlainOwner : public Engine::Component {
+ public:
+  int calls = 0;
+};
+
 class WhileAliveTest : public TestSupport::EngineFixture {};
 
 TEST_F(WhileAliveTest, RunsOnlyWhileTheOwnerLives) {
@@ -35,6 +41,30 @@ TEST_F(WhileAliveTest, RunsOnlyWhileTheOwnerLives) {
   Engine::SceneObject::DestroyNow(object);
   callback(5);  // the owner is gone: nothing is touched
   EXPECT_EQ(sum, 6);
+}
+
+// Destroyed is gone even while someone still holds the object; and an owner the body destroys stays
+// valid until the body returns (ASan reports the write below otherwise).
+TEST_F(WhileAliveTest, SkipsADestroyedOwnerStillHeldAndKeepsTheOwnerThroughTheCall) {
+  Engine::SceneObject* object = Engine::SceneObject::Create("held").Get();
+  auto* held = object->AddComponent<PlainOwner>();
+  const std::shared_ptr<Engine::Object> keep = held->shared_from_this();
+  auto skipped = WhileAlive(*held, [](PlainOwner& self) { ++self.calls; });
+  Engine::SceneObject::DestroyNow(object);
+  skipped();
+  EXPECT_EQ(held->calls, 0);
+
+  Engine::SceneObject* other = Engine::SceneObject::Create("self-destroying").Get();
+  auto* owner = other->AddComponent<PlainOwner>();
+  int ran = 0;
+  auto destroying = WhileAlive(*owner, [other, &ran](PlainOwner& self) {
+    Engine::SceneObject::DestroyNow(other);
+    ++self.calls;
+    ++ran;
+  });
+  destroying();
+  destroying();  // gone now
+  EXPECT_EQ(ran, 1);
 }
 
 }  // namespace

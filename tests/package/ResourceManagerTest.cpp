@@ -323,6 +323,39 @@ TEST_F(ResourceManagerTest, TwoLoadsInOneFrameShareOneBundleLoadAndOneRequest) {
   EXPECT_EQ(manager.GetBundleUnsafe("UI/A")->RefCount(), 0);
 }
 
+// Releasing a bundle forgets every request made from it, by the release pass as by a forced unload: a
+// later load asks the reloaded bundle instead of being answered from a request of the unloaded one.
+TEST_F(ResourceManagerTest, ReleasedBundleForgetsTheRequestsMadeFromIt) {
+  for (bool forced : {true, false}) {
+    SCOPED_TRACE(forced ? "forced unload" : "release pass");
+    Engine::FrameDriver::Reset();
+    auto& manager = Start();
+    using Texture = std::shared_ptr<Engine::Texture>;
+    Texture first, second;
+    std::size_t sprites = 0;
+    manager.Load<Engine::Texture>("Icons/Items$Sword", Core::CallBack<Texture>([&](Texture got) { first = got; }));
+    manager.LoadAllSprite("Icons/Items", Core::CallBack<std::vector<std::shared_ptr<Engine::Asset>>>(
+                                             [&](auto all) { sprites = all.size(); }));
+    Settle(manager);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(sprites, 2u);
+    EXPECT_EQ(Core::ResourceManagerTestAccess::Requests(manager), 2u);
+    if (forced)
+      manager.UnLoadBundleForce("Icons/Items");
+    else
+      RunUntilTime(Engine::Time::RealtimeSinceStartupAsDouble() + ResourceManager::GCInterval + 1);
+    ASSERT_EQ(manager.GetBundleUnsafe("Icons/Items"), nullptr);
+    EXPECT_EQ(Core::ResourceManagerTestAccess::Requests(manager), 0u);
+
+    manager.Load<Engine::Texture>("Icons/Items$Sword", Core::CallBack<Texture>([&](Texture got) { second = got; }));
+    EXPECT_EQ(second, nullptr);  // not answered inside the call: the bundle loads again
+    Settle(manager);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Width(), 4);
+    EXPECT_NE(manager.GetBundleUnsafe("Icons/Items"), nullptr);
+  }
+}
+
 TEST_F(ResourceManagerTest, SceneObjectLoadsGiveEveryCallerItsOwnCopy) {
   auto& manager = Start();
   using Object = Engine::Handle<Engine::SceneObject>;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "package/BundleNaming.h"
+#include "platform/runtime/TextUtil.h"
 
 namespace Tools {
 namespace {
@@ -221,7 +222,7 @@ std::string AssetCatalog::FindBundle(std::string_view fileOrPath) const {
 
 bool AssetCatalog::Has(const std::string& bundle, std::string_view name, Engine::AssetKind kind) const {
   for (const auto& item : items_)
-    if (item.bundle == bundle && Engine::BundleFile::SameName(item.name, name) &&
+    if (item.bundle == bundle && Runtime::Text::EqualsIgnoreCase(item.name, name) &&
         Engine::AssetType{kind, nullptr}.MayMatch(item.kind))
       return true;
   return false;

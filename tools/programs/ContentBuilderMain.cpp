@@ -1,10 +1,12 @@
 // content_builder: turns a content folder and its JSON description into bundles, lists, a package and a content-server tree.
+#include "tools/FlagParser.h"
 #include "tools/content/ContentBuilder.h"
 
 #include <nlohmann/json.hpp>
 
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -28,25 +30,17 @@ nlohmann::json Records(const std::vector<Tools::FileRecord>& records) {
 int main(int argc, char** argv) {
   Tools::ContentOptions options;
   try {
-    for (int i = 1; i < argc; ++i) {
-      const std::string flag = argv[i];
-      auto value = [&]() -> std::string {
-        if (i + 1 >= argc) throw std::invalid_argument("missing value after " + flag);
-        return argv[++i];
-      };
-      if (flag == "--content") options.contentFolder = value();
-      else if (flag == "--description") options.descriptionFile = value();
-      else if (flag == "--package-out") options.packageOutput = value();
-      else if (flag == "--server-out") options.serverOutput = value();
-      else if (flag == "--layout") options.layout = Tools::ParseLayout(value());
-      else if (flag == "--package-name") options.packageName = value();
-      else if (flag == "--version-code") options.versionCode = std::stoi(value());
-      else if (flag == "--help" || flag == "-h") {
-        std::cout << kUsage;
-        return 0;
-      } else {
-        throw std::invalid_argument("unknown argument " + flag);
-      }
+    Tools::FlagParser flags;
+    flags.Value("--content", [&](const std::string& value) { options.contentFolder = value; })
+        .Value("--description", [&](const std::string& value) { options.descriptionFile = value; })
+        .Value("--package-out", [&](const std::string& value) { options.packageOutput = value; })
+        .Value("--server-out", [&](const std::string& value) { options.serverOutput = value; })
+        .Value("--layout", [&](const std::string& value) { options.layout = Tools::ParseLayout(value); })
+        .Value("--package-name", [&](const std::string& value) { options.packageName = value; })
+        .Value("--version-code", [&](const std::string& value) { options.versionCode = std::stoi(value); });
+    if (!flags.Parse(argc, argv)) {
+      std::cout << kUsage;
+      return 0;
     }
     if (options.contentFolder.empty() || options.descriptionFile.empty())
       throw std::invalid_argument("--content and --description are required");

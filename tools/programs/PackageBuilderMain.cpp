@@ -1,4 +1,5 @@
 // package_builder: writes an installed package from folders of game files and prints what the device reports.
+#include "tools/FlagParser.h"
 #include "tools/PackageBuilder.h"
 
 #include <nlohmann/json.hpp>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -23,26 +25,18 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   Tools::PackageOptions options;
   try {
-    for (int i = 1; i < argc; ++i) {
-      const std::string flag = argv[i];
-      auto value = [&]() -> std::string {
-        if (i + 1 >= argc) throw std::invalid_argument("missing value after " + flag);
-        return argv[++i];
-      };
-      if (flag == "--out") options.outputFolder = value();
-      else if (flag == "--layout") options.layout = Tools::ParseLayout(value());
-      else if (flag == "--game-files") options.gameFiles = value();
-      else if (flag == "--patch-files") options.patchFiles = value();
-      else if (flag == "--base-files") options.baseFiles = value();
-      else if (flag == "--package-name") options.packageName = value();
-      else if (flag == "--version-code") options.versionCode = std::stoi(value());
-      else if (flag == "--zip64") options.zip64 = true;
-      else if (flag == "--help" || flag == "-h") {
-        std::cout << kUsage;
-        return 0;
-      } else {
-        throw std::invalid_argument("unknown argument " + flag);
-      }
+    Tools::FlagParser flags;
+    flags.Value("--out", [&](const std::string& value) { options.outputFolder = value; })
+        .Value("--layout", [&](const std::string& value) { options.layout = Tools::ParseLayout(value); })
+        .Value("--game-files", [&](const std::string& value) { options.gameFiles = value; })
+        .Value("--patch-files", [&](const std::string& value) { options.patchFiles = value; })
+        .Value("--base-files", [&](const std::string& value) { options.baseFiles = value; })
+        .Value("--package-name", [&](const std::string& value) { options.packageName = value; })
+        .Value("--version-code", [&](const std::string& value) { options.versionCode = std::stoi(value); })
+        .Switch("--zip64", [&] { options.zip64 = true; });
+    if (!flags.Parse(argc, argv)) {
+      std::cout << kUsage;
+      return 0;
     }
     if (options.outputFolder.empty()) throw std::invalid_argument("--out is required");
   } catch (const std::exception& e) {

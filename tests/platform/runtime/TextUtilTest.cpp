@@ -26,6 +26,8 @@ TEST(TextUtilTest, AffixAndSubstringTests) {
   EXPECT_TRUE(EndsWithIgnoreCase("list.SETTINGS", ".settings"));
   EXPECT_FALSE(EndsWithIgnoreCase("s", ".settings"));
   EXPECT_TRUE(ContainsIgnoreCase("GameRes/ASSETS/x", "/assets/"));
+  EXPECT_TRUE(ContainsIgnoreCase("list.SETTINGS", "settings"));  // at the very end
+  EXPECT_TRUE(ContainsIgnoreCase("abc", "ABC"));                 // the whole text
   EXPECT_TRUE(ContainsIgnoreCase("abc", ""));
   EXPECT_FALSE(ContainsIgnoreCase("ab", "abc"));
   EXPECT_FALSE(ContainsIgnoreCase("aXbc", "abc"));

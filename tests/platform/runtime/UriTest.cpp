@@ -54,8 +54,8 @@ TEST(UriTest, PartsPutBackTogether) {
 
 TEST(UriTest, RefusesWhatIsNotAnAbsoluteUri) {
   for (const char* text : {"", "example.com", "wsserver.example", "ws:/x", "ws//x", "://x", "1ws://x", "ws://",
-                           "ws://:80/", "ws://host:99999/", "ws://host:8x/", "ws://[::1/", "ws://[::1]x/",
-                           "ws://[1.2.3.4]/", "ws://ho st/", "ws://host/a b", "ws://h<o>st/"}) {
+                           "ws://:80/", "ws://host:99999/", "ws://host:65536/", "ws://host:-1/", "ws://host:+80/",
+                           "ws://host:8x/", "ws://[::1/", "ws://[::1]x/", "ws://[1.2.3.4]/", "ws://ho st/", "ws://host/a b", "ws://h<o>st/"}) {
     EXPECT_FALSE(Uri::TryCreate(text).has_value()) << text;
   }
 }
