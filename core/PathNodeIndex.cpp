@@ -7,22 +7,6 @@
 
 namespace Core {
 
-std::int32_t* PathNodeIndex::Slot(int x, int y) const {
-  const int pageX = x >> kPageBits;
-  const int pageY = y >> kPageBits;
-  if (pageX >= pagesWide || pageY >= pagesHigh) return nullptr;
-  std::int32_t* page = pages[static_cast<std::size_t>(pageY) * pagesWide + pageX].get();
-  if (page == nullptr) return nullptr;
-  return page + (((y & (kPageSide - 1)) << kPageBits) | (x & (kPageSide - 1)));
-}
-
-PathNode* PathNodeIndex::Find(int x, int y) const {
-  if (!PathNode::InRange(x, y)) return nullptr;
-  const std::int32_t* slot = Slot(x, y);
-  if (slot == nullptr || *slot == 0) return nullptr;
-  return nodes[static_cast<std::size_t>(*slot - 1)];
-}
-
 std::int32_t& PathNodeIndex::MakeSlot(int x, int y) {
   const int pageX = x >> kPageBits;
   const int pageY = y >> kPageBits;

@@ -1,6 +1,7 @@
 // The nodes of one grid search by cell: a paged array indexed by cell that keeps its pages from search to search.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,8 +16,14 @@ namespace Core {
 // page ever touched, plus the list of indexed nodes. Does not own the nodes.
 class PathNodeIndex {
  public:
-  // The node indexed for cell (x, y), or null. Any coordinates: a cell out of range has none.
-  PathNode* Find(int x, int y) const;
+  // The node indexed for cell (x, y), or null. Any coordinates: a cell out of range has none. Inline: the search
+  // asks once per neighbour.
+  PathNode* Find(int x, int y) const {
+    if (!PathNode::InRange(x, y)) return nullptr;
+    const std::int32_t* slot = Slot(x, y);
+    if (slot == nullptr || *slot == 0) return nullptr;
+    return nodes[static_cast<std::size_t>(*slot - 1)];
+  }
   // Indexes the node under its cell. The cell is in range and not indexed yet.
   void Add(PathNode* node);
   // Takes the node out of the index. It is indexed. O(1): the last node of the list fills its place.
@@ -34,8 +41,16 @@ class PathNodeIndex {
   static constexpr int kPageCells = kPageSide * kPageSide;
   static constexpr int kPagesPerSide = PathNode::kCoordinateLimit / kPageSide;
 
-  // The slot of a cell: 0 for no node, else the node's place in `nodes` plus one. The cell is in range.
-  std::int32_t* Slot(int x, int y) const;
+  // The slot of a cell: 0 for no node, else the node's place in `nodes` plus one; null when its page does not
+  // exist. The cell is in range.
+  std::int32_t* Slot(int x, int y) const {
+    const int pageX = x >> kPageBits;
+    const int pageY = y >> kPageBits;
+    if (pageX >= pagesWide || pageY >= pagesHigh) return nullptr;
+    std::int32_t* page = pages[static_cast<std::size_t>(pageY) * pagesWide + pageX].get();
+    if (page == nullptr) return nullptr;
+    return page + (((y & (kPageSide - 1)) << kPageBits) | (x & (kPageSide - 1)));
+  }
   // Makes sure the directory covers the page of (x, y) and the page exists; returns the cell's slot.
   std::int32_t& MakeSlot(int x, int y);
 
