@@ -1,10 +1,10 @@
 // The cells a straight segment crosses on a square grid, and whether any of them is blocked.
 #pragma once
 
-#include <vector>
-
 #include "core/CallBack.h"
 #include "platform/engine/Vector2.h"
+
+#include <vector>
 
 namespace Core {
 

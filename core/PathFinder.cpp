@@ -110,7 +110,6 @@ const std::vector<PathNode*>& PathFinder::FindPath(float startX, float startY, f
   const int targetX = SaturatingToInt(endX);
   const int targetY = SaturatingToInt(endY);
 
-  // Nodes are only taken from the pool once they are opened, so none is lost to the search.
   PathNode* start = GetPooledNode(firstX, firstY);
   start->IsOpen = true;
   openHeap.Insert(start);
@@ -142,6 +141,7 @@ const std::vector<PathNode*>& PathFinder::FindPath(float startX, float startY, f
       if (checkBarrierFunc(nx, ny) || (n != nullptr && n->IsClose)) continue;
       const int g = PathNode::AddCosts(e->CostG, step.cost);
       if (n == nullptr) {
+        // Taken from the pool only now that it will be opened, so no node is lost to the search.
         n = FreshNode(nx, ny);  // GetPooledNode's second half: the index was asked above
       } else if (!n->IsOpen || g >= n->CostG) {
         continue;
@@ -157,6 +157,8 @@ const std::vector<PathNode*>& PathFinder::FindPath(float startX, float startY, f
         IndexDic.Add(n);
       }
     }
+    // No node has e as its parent: a node is expanded once per time it is opened, and this expansion opened or
+    // improved nothing.
     if (!changed) {
       IndexDic.Remove(e);
       pools.Release(e);

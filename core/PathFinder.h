@@ -1,14 +1,14 @@
 // A* search over the eight neighbours of a grid cell, with pooled nodes and a binary heap as the open list.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "core/BinaryHeap.h"
 #include "core/CallBack.h"
 #include "core/ObjectPool.h"
 #include "core/PathNode.h"
 #include "core/PathNodeIndex.h"
+
+#include <memory>
+#include <vector>
 
 namespace Core {
 

@@ -1,10 +1,10 @@
 // Smoothing of a grid path: points on straight runs dropped, then corners cut along clear lines of sight.
 #pragma once
 
-#include <vector>
-
 #include "core/CallBack.h"
 #include "core/PathNode.h"
+
+#include <vector>
 
 namespace Core {
 

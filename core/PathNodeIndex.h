@@ -1,12 +1,12 @@
 // The nodes of one grid search by cell: a paged array indexed by cell that keeps its pages from search to search.
 #pragma once
 
+#include "core/PathNode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "core/PathNode.h"
 
 namespace Core {
 

@@ -153,7 +153,8 @@ TEST_F(PathFinderTest, FindsAPathExactlyWhenTheEndIsReachable) {
 }
 
 TEST_F(PathFinderTest, SmoothingUsesTheSecondPredicate) {
-  const Grid open = Grid::Random(12, 12, 0, *std::make_unique<std::mt19937>(1));
+  std::mt19937 random(1);
+  const Grid open = Grid::Random(12, 12, 0, random);  // walled, empty inside
   const auto everything = Core::CallBackBool<int, int>([](int, int) { return true; });
   PathFinder finder;
   EXPECT_EQ(Cells(finder.FindPath(1, 1, 9, 4, open.Predicate())), (std::vector<Cell>{{1, 1}, {9, 4}}));
