@@ -27,6 +27,7 @@
 #include "platform/engine/Time.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/ui/GRoot.h"
 #include "platform/ui/UIObjectFactory.h"
 #include "platform/ui/UIPackage.h"
@@ -39,7 +40,6 @@
 #include "sdk/SDKTools.h"
 #include "sdk/SdkBIEventName.h"
 
-#include <charconv>
 #include <filesystem>
 #include <limits>
 
@@ -61,12 +61,6 @@ void Funnel(SDKModule::SdkBIEventName name) {
   SDKModule::SDKBIEvent::Report(std::string(SDKModule::NameOf(name)), 2, "");
 }
 
-bool ParseInt(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
-}
-
 // A text preference, or the text of an int stored under the key.
 std::string PreferenceText(const std::string& key) {
   std::string text = Engine::PreferenceStore::GetString(key, "");
@@ -74,17 +68,6 @@ std::string PreferenceText(const std::string& key) {
   constexpr int kAbsent = std::numeric_limits<int>::min();
   const int number = Engine::PreferenceStore::GetInt(key, kAbsent);
   return number == kAbsent ? std::string() : Core::ToText(number);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i)
-    if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
-      if (i > start) lines.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  return lines;
 }
 
 Engine::LogLevel ParseLogType(const Engine::SerializedFields& fields, Engine::LogLevel fallback) {
@@ -283,7 +266,7 @@ Engine::Routine LauncherLoader::WaitForSdk() {
 void LauncherLoader::OnSplashCompleted() {
   Report(SDKReportName::ON_SHOW_LOADING);
   Funnel(SDKModule::SdkBIEventName::GameInitSuccess);
-  webAddress = SplitLines(LauncherUtils::LoadTextAsset("Config/DomainConfig", IsUseAssetBundle));
+  webAddress = Runtime::Text::SplitNonEmptyLines(LauncherUtils::LoadTextAsset("Config/DomainConfig", IsUseAssetBundle));
   if (!IsUseHotUpdate) {
     OnUpdateCompleted();
     return;
@@ -332,9 +315,10 @@ void LauncherLoader::ShowLogin() {
     scenePath = "Scenes/vru_login_easy/vru_login_easy";
   } else if (!season.empty()) {
     LogConsole::LogWarning("赛季  " + season);
-    int number = 0;
     // A season that is not an integer counts as no season.
-    if (!ParseInt(season, number)) LogConsole::LogWarning("CompetitionSeason is not an integer: " + season);
+    const std::optional<int> parsed = Runtime::Text::ParseInteger<int>(season);
+    if (!parsed) LogConsole::LogWarning("CompetitionSeason is not an integer: " + season);
+    const int number = parsed.value_or(0);
     competition = number > 0 && number != 5 && hasKvk;
     if (competition) scenePath = "Scenes/vru_login_kvk/vru_kvk_loading";
   }

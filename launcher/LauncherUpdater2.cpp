@@ -1,6 +1,7 @@
 // The updater's lifecycle, the launcher's wiring and the version check against the configuration service.
 #include "launcher/LauncherUpdater2.h"
 
+#include "core/WhileAlive.h"
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherLoader.h"
 #include "launcher/LauncherUpdater2Detail.h"
@@ -11,13 +12,13 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/runtime/Directory.h"
 #include "platform/runtime/ExceptionText.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/runtime/Uri.h"
 #include "sdk/SDKBIEvent.h"
 #include "sdk/SDKTools.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <stdexcept>
 #include <utility>
 
@@ -39,11 +40,8 @@ namespace {
 
 using nlohmann::json;
 
-bool ParseWhole(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
-}
+// Without leading and trailing ASCII white space.
+std::string Trimmed(const std::string& text) { return std::string(Runtime::Text::Trim(text)); }
 
 // The member as text when it is present and a text.
 std::optional<std::string> TextOf(const json& object, const char* name) {
@@ -99,24 +97,17 @@ void QuitApplication() {
   }
 }
 
-std::string Trim(const std::string& text) {
-  const char* space = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 }  // namespace LauncherUpdaterDetail
 
 using namespace LauncherUpdaterDetail;
 
 LauncherUpdater2::AssetFileInfo::AssetFileInfo(const std::string& key, const std::string& line)
     : FullStr(line), Path(key) {
-  const std::vector<std::string> parts = Split(line, '|');
+  const std::vector<std::string> parts = Runtime::Text::Split(line, '|');
   if (parts.size() != 3) return;
   Path = parts[0];
   Md5 = parts[1];
-  if (!ParseWhole(parts[2], Size)) Size = 0;
+  Size = Runtime::Text::ParseInteger<int>(parts[2]).value_or(0);
 }
 
 void LauncherUpdater2::RunForLoader(LauncherLoader& loader, const std::vector<std::string>& webAddress,
@@ -205,7 +196,6 @@ void LauncherUpdater2::Run(const std::vector<std::string>& urls, const std::stri
     ShowRetryTip(current);
     return;
   }
-  const std::weak_ptr<Engine::Object> life = weak_from_this();
   for (const std::string& domain : urls) {
     const std::string url = Core::Format("{0}/{1}/{2}", domain, opGameId, opId);
     const std::optional<Runtime::Uri> uri = Runtime::Uri::TryCreate(url);
@@ -219,12 +209,12 @@ void LauncherUpdater2::Run(const std::vector<std::string>& urls, const std::stri
     }
     auto request = std::make_shared<Core::HTTPRequest>(*uri);
     current->requests.push_back(request);
-    request->SetOnComplete(Core::HTTPRequest::RequestCallBack([life, current](std::shared_ptr<Core::HTTPRequest> done) {
+    auto reply = Core::WhileAlive(*this, [current](LauncherUpdater2& self, const std::shared_ptr<Core::HTTPRequest>& done) {
+      if (!current->isSuccessed) self.OnConfigReply(current, done);
+    });
+    request->SetOnComplete(Core::HTTPRequest::RequestCallBack([current, reply](std::shared_ptr<Core::HTTPRequest> done) mutable {
       ++current->reqCompleted;
-      auto strong = life.lock();
-      auto* self = static_cast<LauncherUpdater2*>(strong.get());
-      if (self == nullptr || !self->Alive() || current->isSuccessed) return;
-      self->OnConfigReply(current, done);
+      reply(done);
     }));
     request->Send();
   }
@@ -259,13 +249,13 @@ void LauncherUpdater2::OnConfigReply(const std::shared_ptr<Attempt>& current, co
 
 void LauncherUpdater2::ShowRetryTip(const std::shared_ptr<Attempt>& current) {
   Report(SDKReportName::ON_UPDATE_HTTP_ERROR);
-  const std::weak_ptr<Engine::Object> life = weak_from_this();
-  HotfixTip::ShowErrorTip(HotfixTipState::tip1, [life, current](int button) {
+  auto retry = Core::WhileAlive(*this, [current](LauncherUpdater2& self) {
+    self.Run(current->domains, current->opGameId, current->opId);
+  });
+  HotfixTip::ShowErrorTip(HotfixTipState::tip1, [retry](int button) mutable {
     if (button == 1) {
       Report(SDKReportName::ON_PLAYER_SELECT_RETRY_1);
-      auto strong = life.lock();
-      auto* self = static_cast<LauncherUpdater2*>(strong.get());
-      if (self != nullptr && self->Alive()) self->Run(current->domains, current->opGameId, current->opId);
+      retry();
       return;
     }
     Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_1);
@@ -279,8 +269,8 @@ void LauncherUpdater2::AcceptReply(const json& content) {
 
   WhiteList = TextOf(content, "whiteList");
   if (auto qa = TextOf(content, "qaUrl")) QAMaintainUrl = *qa;
-  if (auto address = TextOf(content, "webSocketUrl")) WebSocketAddress = Trim(*address);
-  if (auto address = TextOf(content, "udpSocket")) UdpSocketAddress = Trim(*address);
+  if (auto address = TextOf(content, "webSocketUrl")) WebSocketAddress = Trimmed(*address);
+  if (auto address = TextOf(content, "udpSocket")) UdpSocketAddress = Trimmed(*address);
 
   const std::string& appVersion = Engine::Application::Version();
   if (!CheckMainVersion(content.at("version").get<std::string>())) {
@@ -320,13 +310,13 @@ void LauncherUpdater2::AcceptReply(const json& content) {
   }
 
   // Review builds: the lists are split as they are, entries untrimmed.
-  const std::vector<std::string> versions = Split(Trim(content.at("arraignmentVersion").get<std::string>()), ',');
-  const std::vector<std::string> opGameIds = Split(Trim(content.at("arraignmentOpGameId").get<std::string>()), ',');
+  const std::vector<std::string> versions = Runtime::Text::Split(Runtime::Text::Trim(content.at("arraignmentVersion").get<std::string>()), ',');
+  const std::vector<std::string> opGameIds = Runtime::Text::Split(Runtime::Text::Trim(content.at("arraignmentOpGameId").get<std::string>()), ',');
   for (std::size_t i = 0; i < versions.size(); ++i)
     if (versions[i] == appVersion) {
       if (i < opGameIds.size()) {
         SDKModule::SDKTools::opGameId = opGameIds[i];
-        if (auto redirect = TextOf(content, "redirectUrl")) WebSocketAddress = Trim(*redirect);
+        if (auto redirect = TextOf(content, "redirectUrl")) WebSocketAddress = Trimmed(*redirect);
       }
       break;
     }
@@ -351,14 +341,14 @@ void LauncherUpdater2::AcceptReply(const json& content) {
 }
 
 bool LauncherUpdater2::CheckMainVersion(const std::string& verStr) {
-  const std::vector<std::string> mine = Split(Engine::Application::Version(), '.');
-  const std::vector<std::string> theirs = Split(verStr, '.');
+  const std::vector<std::string> mine = Runtime::Text::Split(Engine::Application::Version(), '.');
+  const std::vector<std::string> theirs = Runtime::Text::Split(verStr, '.');
   const std::size_t count = std::min(mine.size(), theirs.size());
   for (std::size_t i = 0; i < count; ++i) {
-    int a = 0;
-    int b = 0;
-    if (!ParseWhole(mine[i], a) || !ParseWhole(theirs[i], b)) return false;
-    if (a != b) return a > b;
+    const std::optional<int> a = Runtime::Text::ParseInteger<int>(mine[i]);
+    const std::optional<int> b = Runtime::Text::ParseInteger<int>(theirs[i]);
+    if (!a || !b) return false;
+    if (*a != *b) return *a > *b;
   }
   return true;
 }

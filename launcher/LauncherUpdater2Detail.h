@@ -2,7 +2,6 @@
 #pragma once
 
 #include "launcher/LauncherUpdater2.h"
-#include "launcher/LauncherUtils.h"
 #include "platform/runtime/Md5.h"
 #include "sdk/ReportSDK.h"
 #include "sdk/SDKReportName.h"
@@ -27,6 +26,7 @@ struct LauncherUpdater2::Download {
   std::string partial;            // target + ".part": written first, renamed onto target once checked
   std::size_t baseIndex = 0;      // the position in cdnAddress of the base URL used
   std::weak_ptr<Core::HTTPRequest> request;  // the request, for aborting from the handler
+  bool delivered = false;         // main thread: the updater took the completion
 
   std::mutex lock;
   std::unique_ptr<Runtime::FileStream> file;  // (lock) null once closed
@@ -52,12 +52,6 @@ void Report(SDKModule::SDKReportName name);
 void Funnel(SDKModule::SdkBIEventName name, int depth, const std::string& cdnLink);
 // Closes crash reporting, then quits the application.
 void QuitApplication();
-// Without leading and trailing ASCII white space.
-std::string Trim(const std::string& text);
-// Every part between separators, empty ones kept.
-inline std::vector<std::string> Split(const std::string& text, char separator) {
-  return LauncherUtils::Split(text, separator);
-}
 // index modulo count for a rotating index that may have wrapped negative.
 inline std::size_t Rotate(int index, std::size_t count) {
   const long long value = static_cast<long long>(index) % static_cast<long long>(count);

@@ -2,6 +2,7 @@
 #include "launcher/LauncherUpdater2.h"
 
 #include "core/TextFormat.h"
+#include "core/WhileAlive.h"
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherUpdater2Detail.h"
 #include "launcher/LauncherUtils.h"
@@ -17,13 +18,13 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/runtime/Uri.h"
 #include "sdk/SDKBIEvent.h"
 #include "sdk/SDKManager.h"
 #include "sdk/SDKTools.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -62,11 +63,10 @@ void WriteText(Runtime::Stream& stream, std::string_view text) {
   stream.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-// Non-empty lines of a "\n"-separated text.
+// Non-empty lines of a "\n"-separated text (a "\r" stays part of its line).
 std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::string& line : Split(text, '\n'))
-    if (!line.empty()) lines.push_back(std::move(line));
+  std::vector<std::string> lines = Runtime::Text::Split(text, '\n');
+  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
   return lines;
 }
 
@@ -77,19 +77,13 @@ bool ListParses(const std::string& text) {
   return true;
 }
 
-bool ParseInt64(const std::string& text, std::int64_t& value) {
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
-}
-
 // A list path that may be joined onto the hot-update folder and is not one of its own top-level files.
 bool IsAllowedListPath(const std::string& path) {
   if (!BundleNaming::IsSafeRelativePath(path)) return false;
   if (path.find('/') != std::string::npos) return true;
-  return !BundleNaming::EqualsIgnoreCase(path, BundleNaming::FileListName) &&
-         !BundleNaming::StartsWithIgnoreCase(path, std::string(BundleNaming::FileListName) + ".") &&
-         !BundleNaming::EqualsIgnoreCase(path, "VoicePackage.settings");
+  return !Runtime::Text::EqualsIgnoreCase(path, BundleNaming::FileListName) &&
+         !Runtime::Text::StartsWithIgnoreCase(path, std::string(BundleNaming::FileListName) + ".") &&
+         !Runtime::Text::EqualsIgnoreCase(path, "VoicePackage.settings");
 }
 
 // The line as a log can show it: control bytes as "\xNN".
@@ -125,7 +119,7 @@ bool IsOtherLanguageVoice(const std::string& path) {
                           {"audio/soundbanks/arabic", arabic},
                           {"audio/soundbanks/english", !taiwan && !korea && !japan && !arabic}};
   for (const Voice& voice : voices)
-    if (!voice.kept && BundleNaming::StartsWithIgnoreCase(path, voice.prefix)) return true;
+    if (!voice.kept && Runtime::Text::StartsWithIgnoreCase(path, voice.prefix)) return true;
   return false;
 }
 
@@ -192,14 +186,10 @@ void LauncherUpdater2::DoDownloadCDNSettingFile() {
   }
   auto request = std::make_shared<Core::HTTPRequest>(*uri);
   listRequest = request;
-  const std::weak_ptr<Engine::Object> life = weak_from_this();
-  request->SetOnComplete(Core::HTTPRequest::RequestCallBack(
-      [life, url, baseUrl, cacheFile](std::shared_ptr<Core::HTTPRequest> done) {
-        auto strong = life.lock();
-        auto* self = static_cast<LauncherUpdater2*>(strong.get());
-        if (self == nullptr || !self->Alive()) return;
-        self->OnListFetched(url, baseUrl, cacheFile, done);
-      }));
+  request->SetOnComplete(Core::HTTPRequest::RequestCallBack(Core::WhileAlive(
+      *this, [url, baseUrl, cacheFile](LauncherUpdater2& self, const std::shared_ptr<Core::HTTPRequest>& done) {
+        self.OnListFetched(url, baseUrl, cacheFile, done);
+      })));
   request->Send();
 }
 
@@ -212,14 +202,12 @@ void LauncherUpdater2::OnListFetched(const std::string& url, const std::string& 
   if (!request || !request->IsSuccess() || text.empty()) {
     Report(SDKReportName::ON_LOAD_CDN_SETTING_FILE_ERROR);
     LogConsole::LogWarning("http connect failed, " + stateName);
-    const std::weak_ptr<Engine::Object> life = weak_from_this();
-    HotfixTip::ShowErrorTip(HotfixTipState::tip2, [life, url, stateName, text](int button) {
+    auto retry = Core::WhileAlive(*this, [](LauncherUpdater2& self) { self.DoDownloadCDNSettingFile(); });
+    HotfixTip::ShowErrorTip(HotfixTipState::tip2, [retry, url, stateName, text](int button) mutable {
       VantrelReportNetworkError(url, stateName, text);
       if (button == 1) {
         Report(SDKReportName::ON_PLAYER_SELECT_RETRY_2);
-        auto strong = life.lock();
-        auto* self = static_cast<LauncherUpdater2*>(strong.get());
-        if (self != nullptr && self->Alive()) self->DoDownloadCDNSettingFile();
+        retry();
         return;
       }
       Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_2);
@@ -304,9 +292,10 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
       LogConsole::LogError("LauncherUpdater2: refused a list line with an unsafe path: " + Printable(line));
       continue;
     }
-    const std::vector<std::string> fields = Split(line, '|');
-    std::int64_t size = -1;
-    if (fields.size() != 3 || !ParseInt64(fields[2], size) || size < 0 || size >= kMaxFileSize) {
+    const std::vector<std::string> fields = Runtime::Text::Split(line, '|');
+    const std::optional<std::int64_t> size =
+        fields.size() == 3 ? Runtime::Text::ParseInteger<std::int64_t>(fields[2]) : std::nullopt;
+    if (!size || *size < 0 || *size >= kMaxFileSize) {
       LogConsole::LogWarning("LauncherUpdater2: skipped a list line without a usable size: " + Printable(line));
       continue;
     }
@@ -355,21 +344,19 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
 
   const std::string disk = ReportSDKV1::ReportSDK::GetInstance().availabel_disk_size;
   LogConsole::Log("availabel_disk_size:" + disk);
-  std::int64_t free = 0;
-  if (ParseInt64(disk, free) && free < totalBytes) {
+  const std::optional<std::int64_t> free = Runtime::Text::ParseInteger<std::int64_t>(disk);
+  if (free && *free < totalBytes) {
     Report(SDKReportName::ON_SHOW_DISK_SPACE_NOT_ENOUGH_TIP);
     HotfixTip::ShowSizeUneoughTip(LauncherUtils::FormatSize(totalBytes, true), [](int) { QuitApplication(); });
     return;
   }
   if (totalBytes > kConfirmBytes) {
     Report(SDKReportName::ON_SHOW_DOWNLOAD_TIP);
-    const std::weak_ptr<Engine::Object> life = weak_from_this();
-    HotfixTip::ShowFixSizeTip(LauncherUtils::FormatSize(totalBytes, true), [life](int button) {
+    auto start = Core::WhileAlive(*this, [](LauncherUpdater2& self) { self.StartDownloads(); });
+    HotfixTip::ShowFixSizeTip(LauncherUtils::FormatSize(totalBytes, true), [start](int button) mutable {
       if (button == 1) {
         Report(SDKReportName::ON_PLAYER_SELECT_DOWNLOAD);
-        auto strong = life.lock();
-        auto* self = static_cast<LauncherUpdater2*>(strong.get());
-        if (self != nullptr && self->Alive()) self->StartDownloads();
+        start();
         return;
       }
       Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_3);
@@ -525,15 +512,13 @@ void LauncherUpdater2::InternalDownload() {
         if (abort)
           if (auto self = download->request.lock()) self->Abort();
       }));
-  const std::weak_ptr<Engine::Object> life = weak_from_this();
-  request->SetOnComplete(Core::HTTPRequest::RequestCallBack([life, download](std::shared_ptr<Core::HTTPRequest> done) {
-    auto strong = life.lock();
-    auto* self = static_cast<LauncherUpdater2*>(strong.get());
-    if (self == nullptr || !self->Alive()) {
-      download->Discard();
-      return;
-    }
-    self->OnDownloadCompleted(download, done);
+  auto deliver = Core::WhileAlive(*this, [download](LauncherUpdater2& self, const std::shared_ptr<Core::HTTPRequest>& done) {
+    self.OnDownloadCompleted(download, done);
+  });
+  request->SetOnComplete(Core::HTTPRequest::RequestCallBack([download, deliver](std::shared_ptr<Core::HTTPRequest> done) mutable {
+    deliver(done);
+    // Not delivered, the updater being gone: the try's file goes with it.
+    if (!download->delivered) download->Discard();
   }));
 
   auto slot = std::find(requests.begin(), requests.end(), nullptr);
@@ -551,6 +536,7 @@ void LauncherUpdater2::InternalDownload() {
 
 void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<Download>& download,
                                            const std::shared_ptr<Core::HTTPRequest>& request) {
+  download->delivered = true;
   // Only the slot that still holds this request: a stall abort may have given it to a newer one.
   for (std::size_t i = 0; i < requests.size(); ++i)
     if (requests[i] == request) {
@@ -575,7 +561,7 @@ void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<Download>& down
   if (failure.empty() && request->IsSuccess()) {
     if (written != info.Size)
       failure = Core::Format("{0} bytes where its list line says {1}", written, info.Size);
-    else if (!BundleNaming::EqualsIgnoreCase(md5, info.Md5))
+    else if (!Runtime::Text::EqualsIgnoreCase(md5, info.Md5))
       failure = "MD5 " + md5 + " where its list line says " + info.Md5;
   }
   bool ok = failure.empty() && request->IsSuccess();
@@ -613,8 +599,8 @@ void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<Download>& down
 void LauncherUpdater2::VantrelReportNetworkError(const std::string& host, const std::string& desc,
                                                  const std::string& errScoket) {
   if (!SDKModule::SDKManager::IsUseSDK() || host.empty()) return;
-  for (const std::string& part : Split(host, '/')) {
-    if (part.empty() || BundleNaming::StartsWithIgnoreCase(part, "http")) continue;
+  for (const std::string& part : Runtime::Text::Split(host, '/')) {
+    if (part.empty() || Runtime::Text::StartsWithIgnoreCase(part, "http")) continue;
     VantrelV4::FuncParams extra = VantrelV4::FuncParams::object();
     extra["host"] = part;
     extra["error"] = errScoket;

@@ -195,14 +195,3 @@ float LauncherUtils::GetSettingMusicValue() {
   if (value.empty()) return 1;
   return value.substr(0, value.find('#')) == "0" ? 0.0f : 1.0f;
 }
-
-std::vector<std::string> LauncherUtils::Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}

@@ -8,6 +8,7 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/Md5.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <filesystem>
 #include <limits>
@@ -125,7 +126,7 @@ void PluginFileChecker::ParseList(const std::string& text, Digests& digests) {
     if (first == std::string_view::npos) continue;
     const std::size_t second = line.find('|', first + 1);
     if (second == std::string_view::npos || line.find('|', second + 1) != std::string_view::npos) continue;
-    digests[std::string(line.substr(0, first))] = BundleNaming::ToLower(line.substr(first + 1, second - first - 1));
+    digests[std::string(line.substr(0, first))] = Runtime::Text::ToLower(line.substr(first + 1, second - first - 1));
   }
 }
 

@@ -213,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"SeasonWithoutCompetitionBundle", "1001", "3", false, "scenes/vru_login.bytes", "logo_eng", "eng",
                   false},
         LoginCase{"SeasonNotAnInteger", "1001", "x3", true, "scenes/vru_login.bytes", "logo_eng", "eng", false},
+        LoginCase{"ASeasonWithTrailingTextIsNoSeason", "1001", "3x", true, "scenes/vru_login.bytes", "logo_eng", "eng",
+                  false},
         LoginCase{"DefaultSeason3", "1001", "3", true, "scenes/vru_login_kvk.bytes", "logo_eng", "eng", true},
         LoginCase{"ArabicSeason3KeepsItsLogo", "1401", "3", true, "scenes/vru_login_kvk.bytes", "logo_ME", "ME",
                   false}),
