@@ -3,7 +3,6 @@
 
 #include "core/WhileAlive.h"
 #include "launcher/HotfixTip.h"
-#include "launcher/LauncherLoader.h"
 #include "launcher/LauncherUpdater2Detail.h"
 #include "package/ResourceDownloader.h"
 #include "platform/crashreport/CrashReportClient.h"
@@ -108,33 +107,6 @@ LauncherUpdater2::AssetFileInfo::AssetFileInfo(const std::string& key, const std
   Path = parts[0];
   Md5 = parts[1];
   Size = Runtime::Text::ParseInteger<int>(parts[2]).value_or(0);
-}
-
-void LauncherUpdater2::RunForLoader(LauncherLoader& loader, const std::vector<std::string>& webAddress,
-                                    const std::string& opGameId, const std::string& opId) {
-  Engine::SceneObject* object = loader.Owner();
-  if (object == nullptr) {
-    LogConsole::LogError("LauncherUpdater2: the launcher has no object to run the update on");
-    return;
-  }
-  LauncherUpdater2* updater = object->AddComponent<LauncherUpdater2>();
-  updater->OnProgress += Core::CallBack<float, std::string>(&loader, [&loader](float percent, std::string txt) {
-    if (loader.ui) loader.ui->OnProgress(percent, txt);
-  });
-  updater->OnUpdateCompleted += Core::CallBack0(&loader, &LauncherLoader::OnUpdateCompleted);
-  updater->Run(webAddress, opGameId, opId);
-}
-
-void LauncherUpdater2::CopyResultTo(LauncherLoader& loader) {
-  Engine::SceneObject* object = loader.Owner();
-  LauncherUpdater2* updater = object != nullptr ? object->GetComponent<LauncherUpdater2>() : nullptr;
-  if (updater == nullptr) return;
-  loader.whiteList = updater->WhiteList;
-  loader.QAMaintainUrl = updater->QAMaintainUrl;
-  loader.WebSocketAddress = updater->WebSocketAddress;
-  loader.UdpSocketAddress = updater->UdpSocketAddress;
-  loader.IsCompatibleVersion = updater->IsCompatibleVersion;
-  loader.AppStoreURL = updater->AppStoreURL;
 }
 
 LauncherUpdater2::~LauncherUpdater2() { Shutdown(); }

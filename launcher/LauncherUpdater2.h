@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-class LauncherLoader;
-
-// Added by the launcher when hot update is on. Run asks every configuration domain at once and takes
+// Added by the launcher when hot update is on; it knows nothing of the launcher: its results, OnProgress
+// and OnUpdateCompleted are all the launcher sees. Run asks every configuration domain at once and takes
 // the first good reply: forced update, review build, content servers. With content servers for this
 // version it fetches their file list (or its cache), compares it with the packaged list and the download
 // record, sets the voice files of other languages aside, queues unchanged but absent files for the
@@ -47,12 +46,6 @@ class LauncherUpdater2 : public Engine::Component {
   static constexpr float kProgressInterval = 0.3f;        // seconds between progress reports
   static constexpr double kStallSeconds = 10;             // real seconds without speed before aborting
 
-  // Adds the updater to the loader's object with the loading screen's OnProgress and the loader's
-  // OnUpdateCompleted as callbacks, then Run.
-  static void RunForLoader(LauncherLoader& loader, const std::vector<std::string>& webAddress,
-                           const std::string& opGameId, const std::string& opId);
-  // Copies the six results into the loader when its object carries an updater.
-  static void CopyResultTo(LauncherLoader& loader);
   // The system browser, given an http or https address. Empty: the address is only logged (the
   // headless engine has no browser).
   static inline std::function<void(const std::string& url)> OpenURL;
@@ -71,7 +64,7 @@ class LauncherUpdater2 : public Engine::Component {
   // Reports a failed host to the SDK's statistics module (only with the SDK).
   static void VantrelReportNetworkError(const std::string& host, const std::string& desc, const std::string& errScoket);
 
-  // Results and callbacks, read by the launcher inside OnUpdateCompleted.
+  // Results and events; the results are read inside OnUpdateCompleted.
   std::optional<std::string> WhiteList;         // none
   Core::CallBack0 OnUpdateCompleted;            // empty
   Core::CallBack<float, std::string> OnProgress;  // empty; (percent 0..100, "done/total (speed/s)")

@@ -6,7 +6,6 @@
 #include "core/TimerManager.h"
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherLoader.h"
-#include "launcher/LauncherSeams.h"
 #include "package/BundleSystem.h"
 #include "package/Shaders.h"
 #include "platform/android/AndroidLooper.h"
@@ -60,6 +59,7 @@ class LauncherFixture : public TestSupport::EngineFixture {
     EngineFixture::SetUp();
     const Tools::BuiltContent& content = Content();
     ResetAll();
+    steps = LauncherLoader::RealSteps();
     static int counter = 0;
     persistent = TestRoot() / ("data-" + std::to_string(++counter));
     std::filesystem::create_directories(persistent);
@@ -101,7 +101,7 @@ class LauncherFixture : public TestSupport::EngineFixture {
   }
 
   // The first scene: the object "SDKManager" and the launcher object with a LauncherLoader whose
-  // serialized fields are `fields`; the loader wakes inside the call.
+  // serialized fields are `fields` and whose steps are `steps`; the loader wakes inside the call.
   LauncherLoader* StartLauncher(const nlohmann::json& fields = nlohmann::json::object()) {
     auto manager = Engine::SceneObject::Create(SDKModule::SDKManager::ObjectName);
     manager->AddComponent<SDKModule::SDKManager>();
@@ -110,6 +110,7 @@ class LauncherFixture : public TestSupport::EngineFixture {
     LauncherLoader::RegisterType();
     auto* loader = dynamic_cast<LauncherLoader*>(
         Engine::ComponentTypes::Add(*object, LauncherLoader::TypeName, Engine::SerializedFields(&fields, nullptr)));
+    loader->steps = steps;
     object->SetActive(true);
     return loader;
   }
@@ -136,7 +137,6 @@ class LauncherFixture : public TestSupport::EngineFixture {
   }
 
   static void ResetAll() {
-    LauncherSeams::Reset();
     HotfixTip::Dispose();
     UI::GRoot::ResetForTests();
     UI::UIPackage::RemoveAllPackages();
@@ -155,6 +155,7 @@ class LauncherFixture : public TestSupport::EngineFixture {
     TestSupport::SdkFixture::ResetAll();
   }
 
+  LauncherSteps steps;                // the real steps; a test replaces some before StartLauncher
   std::filesystem::path persistent;  // this test's persistent data folder
   std::shared_ptr<Android::QnSdkBridge> sdk;
   std::shared_ptr<Android::LaunchReporter> reporter;

@@ -683,7 +683,7 @@ TEST_F(LauncherUpdater2Test, DestroyedMidDownloadItAbortsClosesItsFilesAndLateCo
 
 TEST_F(LauncherUpdater2Test, TheLauncherRunsTheUpdaterAndCopiesItsResultsWhenItCompletes) {
   Strings calls;
-  LauncherSeams::LoadAssemblyDll = [&calls](LauncherLoader& loader) {
+  steps.LoadAssemblyDll = [&calls](LauncherLoader& loader) {
     calls.push_back("load " + loader.whiteList.value_or("-") + " " + loader.UdpSocketAddress.value_or("-"));
   };
   // The launcher itself waits for an SDK that never starts: only the updater completes the start-up here.
@@ -692,12 +692,13 @@ TEST_F(LauncherUpdater2Test, TheLauncherRunsTheUpdaterAndCopiesItsResultsWhenItC
   json content = Config();
   content["cdnArray2"] = json::object();
   ServeConfig(content);
-  LauncherUpdater2::RunForLoader(*loader, {Domain()}, "100101", "1001");
+  loader->StartUpdater({Domain()}, "100101", "1001");
   ASSERT_TRUE(PumpUntil([&] { return !calls.empty(); }));
   EXPECT_EQ(calls, Strings{"load wl udp:2"});
   EXPECT_EQ(loader->QAMaintainUrl, "qa");
   EXPECT_EQ(loader->WebSocketAddress, "ws://game:1");
   ASSERT_TRUE(PumpUntil([&] { return loader->Owner()->GetComponent<LauncherUpdater2>() == nullptr; }));
+  EXPECT_FALSE(loader->updater);
 }
 
 }  // namespace
