@@ -100,15 +100,6 @@ void QuitApplication() {
 
 using namespace LauncherUpdaterDetail;
 
-LauncherUpdater2::AssetFileInfo::AssetFileInfo(const std::string& key, const std::string& line)
-    : FullStr(line), Path(key) {
-  const std::vector<std::string> parts = Runtime::Text::Split(line, '|');
-  if (parts.size() != 3) return;
-  Path = parts[0];
-  Md5 = parts[1];
-  Size = Runtime::Text::ParseInteger<int>(parts[2]).value_or(0);
-}
-
 LauncherUpdater2::~LauncherUpdater2() { Shutdown(); }
 
 void LauncherUpdater2::OnWake() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/CallBack.h"
+#include "launcher/AssetFileInfo.h"
 #include "net/HTTPRequest.h"
 #include "platform/engine/Component.h"
 #include "platform/runtime/FileStream.h"
@@ -30,18 +31,6 @@
 // way (HTTPRequest's lock), so a file is closed only once no more body bytes can reach it.
 class LauncherUpdater2 : public Engine::Component {
  public:
-  // One file-list line: "path|md5|size".
-  struct AssetFileInfo {
-    std::string FullStr;  // empty; the whole line
-    std::string Path;     // empty; the line's key (text before the first "|")
-    std::string Md5;      // empty; lower-case hexadecimal digest
-    int Size = 0;         // bytes; 0 when the size is not an integer
-
-    AssetFileInfo() = default;
-    // FullStr = line, Path = key; Path, Md5 and Size from the line when it has exactly three fields.
-    AssetFileInfo(const std::string& key, const std::string& line);
-  };
-
   static constexpr std::int64_t kConfirmBytes = 5242880;  // a larger download asks first (strictly more)
   static constexpr float kProgressInterval = 0.3f;        // seconds between progress reports
   static constexpr double kStallSeconds = 10;             // real seconds without speed before aborting

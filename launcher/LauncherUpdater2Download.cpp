@@ -4,6 +4,7 @@
 #include "core/TextFormat.h"
 #include "core/WhileAlive.h"
 #include "launcher/HotfixTip.h"
+#include "launcher/FileListDiff.h"
 #include "launcher/LauncherUpdater2Detail.h"
 #include "launcher/LauncherUtils.h"
 #include "package/BundleNaming.h"
@@ -28,8 +29,6 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 using Core::BundleNaming;
 using Engine::LogConsole;
@@ -38,14 +37,6 @@ using SDKModule::SdkBIEventName;
 using namespace LauncherUpdaterDetail;
 
 namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::int64_t kMaxFileSize = std::int64_t{1} << 31;  // sizes from 2 GiB on are refused
-
-std::string WithoutBom(std::string text) {
-  if (text.compare(0, kBom.size(), kBom) == 0) text.erase(0, kBom.size());
-  return text;
-}
 
 std::string ReadAll(Runtime::Stream& stream) {
   std::string text;
@@ -61,29 +52,6 @@ std::string ReadFileText(const std::string& path) {
 
 void WriteText(Runtime::Stream& stream, std::string_view text) {
   stream.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-// Non-empty lines of a "\n"-separated text (a "\r" stays part of its line).
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines = Runtime::Text::Split(text, '\n');
-  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
-  return lines;
-}
-
-// A file list parses when every non-empty line has exactly three fields.
-bool ListParses(const std::string& text) {
-  for (const std::string& line : Lines(text))
-    if (std::count(line.begin(), line.end(), '|') != 2) return false;
-  return true;
-}
-
-// A list path that may be joined onto the hot-update folder and is not one of its own top-level files.
-bool IsAllowedListPath(const std::string& path) {
-  if (!BundleNaming::IsSafeRelativePath(path)) return false;
-  if (path.find('/') != std::string::npos) return true;
-  return !Runtime::Text::EqualsIgnoreCase(path, BundleNaming::FileListName) &&
-         !Runtime::Text::StartsWithIgnoreCase(path, std::string(BundleNaming::FileListName) + ".") &&
-         !Runtime::Text::EqualsIgnoreCase(path, "VoicePackage.settings");
 }
 
 // The line as a log can show it: control bytes as "\xNN".
@@ -103,24 +71,25 @@ std::string Printable(const std::string& line) {
   return text;
 }
 
-// Whether the line is a voice file of a language this edition does not speak.
-bool IsOtherLanguageVoice(const std::string& path) {
-  struct Voice {
-    std::string_view prefix;
-    bool kept;
-  };
-  const bool taiwan = LauncherUtils::IsTaiWan();
-  const bool korea = LauncherUtils::IsKorea();
-  const bool japan = LauncherUtils::IsJapan();
-  const bool arabic = LauncherUtils::IsArabic();
-  const Voice voices[] = {{"audio/soundbanks/zhhantcn", taiwan},
-                          {"audio/soundbanks/korean", korea},
-                          {"audio/soundbanks/japanese", japan},
-                          {"audio/soundbanks/arabic", arabic},
-                          {"audio/soundbanks/english", !taiwan && !korea && !japan && !arabic}};
-  for (const Voice& voice : voices)
-    if (!voice.kept && Runtime::Text::StartsWithIgnoreCase(path, voice.prefix)) return true;
-  return false;
+// The voice language of the operator's edition.
+VoiceEdition OperatorVoiceEdition() {
+  return {LauncherUtils::IsTaiWan(), LauncherUtils::IsKorea(), LauncherUtils::IsJapan(), LauncherUtils::IsArabic()};
+}
+
+// Logs a fetched line the comparison did not use.
+void LogSkipped(const FileListDiff::Skipped& skipped) {
+  switch (skipped.reason) {
+    case FileListDiff::Skipped::Reason::UnsafePath:
+      LogConsole::LogError("LauncherUpdater2: refused a list line with an unsafe path: " + Printable(skipped.line));
+      return;
+    case FileListDiff::Skipped::Reason::NoUsableSize:
+      LogConsole::LogWarning("LauncherUpdater2: skipped a list line without a usable size: " + Printable(skipped.line));
+      return;
+    case FileListDiff::Skipped::Reason::ListedAgain:
+      LogConsole::LogWarning("LauncherUpdater2: skipped an earlier list line of a path listed again: " +
+                             Printable(skipped.line));
+      return;
+  }
 }
 
 void DeleteQuietly(const std::string& path) {
@@ -163,11 +132,11 @@ void LauncherUpdater2::DoDownloadCDNSettingFile() {
     LogConsole::Log("list.settings: exits");
     std::string text;
     try {
-      text = WithoutBom(ReadFileText(cacheFile));
+      text = AssetFileInfo::WithoutBom(ReadFileText(cacheFile));
     } catch (...) {
       LogConsole::LogWarning("LauncherUpdater2: cannot read " + cacheFile + ": " + Runtime::CurrentExceptionText());
     }
-    if (!text.empty() && ListParses(text)) {
+    if (!text.empty() && AssetFileInfo::ListParses(text)) {
       OnCDNSettingFileDownloaded(text);
       return;
     }
@@ -217,14 +186,14 @@ void LauncherUpdater2::OnListFetched(const std::string& url, const std::string& 
   }
   Report(SDKReportName::ON_LOAD_CDN_SETTING_FILE_SUCCESS);
   Funnel(SdkBIEventName::ON_LOAD_CDN_SETTING_FILE_SUCCESS, 3, baseUrl);
-  const std::string list = WithoutBom(text);
-  if (ListParses(list)) {
+  const std::string list = AssetFileInfo::WithoutBom(text);
+  if (AssetFileInfo::ListParses(list)) {
     // Written aside and renamed into place: a cache file is either whole or absent.
     const std::string temporary = cacheFile + ".tmp";
     try {
       {
         Runtime::FileStream out(temporary, Runtime::FileMode::Create, Runtime::FileAccess::Write);
-        WriteText(out, kBom);
+        WriteText(out, AssetFileInfo::Bom);
         WriteText(out, list);
       }
       std::filesystem::rename(temporary, cacheFile);
@@ -247,81 +216,36 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
   }
   const std::string folder = persistent + "/GameRes/";
 
-  // Known line of each path, and whether the download record gave it: a recorded file belongs in the
-  // hot-update folder, so the package's (older) copy does not stand in for it.
-  struct Known {
-    std::string line;
-    bool recorded = false;
-  };
-  std::unordered_map<std::string, Known> known;
-  const auto addLines = [&known](const std::string& text, bool recorded) {
-    for (const std::string& line : Lines(WithoutBom(text))) {
-      const auto bar = line.find('|');
-      if (bar != std::string::npos) known[line.substr(0, bar)] = Known{line, recorded};
-    }
-  };
+  std::string packagedList;
+  std::string recordList;
   const std::string packaged = streaming + "/" + std::string(BundleNaming::FileListName);
   try {
     if (Core::BundleSystem::Exists(packaged)) {
       auto stream = Core::BundleSystem::Open(packaged, false);
-      addLines(ReadAll(*stream), false);
+      packagedList = ReadAll(*stream);
     }
   } catch (...) {
     LogConsole::LogError("LauncherUpdater2: cannot read the packaged file list: " + Runtime::CurrentExceptionText());
   }
   try {
-    if (!SETTING_FILE_PATH.empty() && Runtime::File::Exists(SETTING_FILE_PATH)) addLines(ReadFileText(SETTING_FILE_PATH), true);
+    if (!SETTING_FILE_PATH.empty() && Runtime::File::Exists(SETTING_FILE_PATH)) recordList = ReadFileText(SETTING_FILE_PATH);
   } catch (...) {
     LogConsole::LogError("LauncherUpdater2: cannot read the download record: " + Runtime::CurrentExceptionText());
   }
 
-  const std::vector<std::string> lines = Lines(WithoutBom(fetched));
-  waitings.clear();
-  totalBytes = 0;
+  FileListDiff::Places places;
+  places.inHotUpdateFolder = [&folder](const std::string& path) { return Runtime::File::Exists(folder + path); };
+  places.inPackage = [&streaming](const std::string& path) { return Core::BundleSystem::Exists(streaming + "/" + path); };
+  FileListDiff diff = FileListDiff::Compare(packagedList, recordList, fetched, OperatorVoiceEdition(), places);
+  for (const FileListDiff::Skipped& skipped : diff.skipped) LogSkipped(skipped);
+  for (std::string& path : diff.onDemand) Core::ResourceDownloader::Waiting.push_back(std::move(path));
+  waitings = std::move(diff.downloads);
+  totalBytes = diff.totalBytes;
+
   std::string voices;
   for (std::size_t i = 0; cdnAddress && i < cdnAddress->size(); ++i) voices += (i == 0 ? "" : "|") + (*cdnAddress)[i];
   voices += "\n";
-
-  std::unordered_set<std::string> listed;  // paths taken: two downloads must never share one file
-  for (std::size_t i = lines.size(); i-- > 0;) {
-    const std::string& line = lines[i];
-    const auto bar = line.find('|');
-    if (bar == std::string::npos) continue;
-    const std::string key = line.substr(0, bar);
-    if (!IsAllowedListPath(key)) {
-      LogConsole::LogError("LauncherUpdater2: refused a list line with an unsafe path: " + Printable(line));
-      continue;
-    }
-    const std::vector<std::string> fields = Runtime::Text::Split(line, '|');
-    const std::optional<std::int64_t> size =
-        fields.size() == 3 ? Runtime::Text::ParseInteger<std::int64_t>(fields[2]) : std::nullopt;
-    if (!size || *size < 0 || *size >= kMaxFileSize) {
-      LogConsole::LogWarning("LauncherUpdater2: skipped a list line without a usable size: " + Printable(line));
-      continue;
-    }
-    if (!listed.insert(key).second) {
-      LogConsole::LogWarning("LauncherUpdater2: skipped an earlier list line of a path listed again: " + Printable(line));
-      continue;
-    }
-    if (IsOtherLanguageVoice(key)) {
-      voices += line + "\n";
-      continue;
-    }
-    auto found = known.find(key);
-    if (found != known.end() && found->second.line == line) {
-      const bool downloaded = Runtime::File::Exists(folder + key);
-      if (downloaded) continue;
-      if (!found->second.recorded) {
-        if (!Core::BundleSystem::Exists(streaming + "/" + key)) Core::ResourceDownloader::Waiting.push_back(key);
-        continue;
-      }
-      // Recorded but gone (deleted after a failed check, or by hand): fetched again below.
-    }
-    waitings.emplace_back(key, line);
-    totalBytes += waitings.back().Size;
-  }
-  std::stable_sort(waitings.begin(), waitings.end(),
-                   [](const AssetFileInfo& a, const AssetFileInfo& b) { return a.Size < b.Size; });
+  for (const std::string& line : diff.voiceLines) voices += line + "\n";
 
   const std::string voiceFile = folder + "VoicePackage.settings";
   try {

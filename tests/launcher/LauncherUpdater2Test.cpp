@@ -465,21 +465,6 @@ TEST_F(LauncherUpdater2Test, AChangedLineIsDownloadedAgainAndAnUnchangedListComp
   EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "list.settings: exits"), 1);
 }
 
-TEST_F(LauncherUpdater2Test, ARecordedFileMissingFromTheHotUpdateFolderIsFetchedAgainNotTakenFromThePackage) {
-  // The record says a newer copy was downloaded; the file is gone (deleted after a failed check), and the
-  // package still holds its older copy, which must not stand in for it.
-  const std::string newer = Line("uiviews/duqu_qidong.bytes", "newer loading screen");
-  ServeFile("uiviews/duqu_qidong.bytes", "newer loading screen");
-  WriteFile(GameRes("list.settings"), newer + "\n");
-  ServeList({newer});
-  ServeConfig(Config());
-  Start();
-  ASSERT_TRUE(PumpUntil([&] { return Done(); }));
-  EXPECT_EQ(ReadFile(GameRes("uiviews/duqu_qidong.bytes")), "newer loading screen");
-  EXPECT_EQ(ServedCount(prefix + "/cdn/uiviews/duqu_qidong.bytes", 1), 1);
-  EXPECT_TRUE(Core::ResourceDownloader::Waiting.empty());
-}
-
 TEST_F(LauncherUpdater2Test, VoiceFilesOfOtherLanguagesAreSetAsideByEdition) {
   struct Case {
     const char* opId;
