@@ -13,6 +13,7 @@
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/TextUtil.h"
 #include "platform/runtime/Uri.h"
+#include "sdk/ReportSDK.h"
 #include "sdk/SDKBIEvent.h"
 #include "sdk/SDKTools.h"
 
@@ -125,18 +126,12 @@ void LauncherUpdater2::Shutdown() {
   if (shuttingDown) return;
   shuttingDown = true;
   listFileStream.reset();
-  // Abort waits for a body delivery under way and stops later ones: afterwards no handler touches a
-  // download's file or downloadedSize. Completions run inside Abort on the main thread and, seeing the
-  // updater going, touch nothing but their own download.
-  for (std::size_t i = requests.size(); i-- > 0;)
-    if (auto request = requests[i]) request->Abort();
+  // Completions run inside Abort on the main thread and, seeing the updater going, touch nothing but their
+  // own download.
+  slots.AbortAll();
   if (auto request = std::exchange(listRequest, nullptr)) request->Abort();
   if (attempt)
     for (auto& request : attempt->requests) request->Abort();
-  for (auto& download : slotDownloads)
-    if (download) download->Discard();
-  requests.clear();
-  slotDownloads.clear();
   waitings.clear();
 }
 

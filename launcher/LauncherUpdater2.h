@@ -3,6 +3,8 @@
 
 #include "core/CallBack.h"
 #include "launcher/AssetFileInfo.h"
+#include "launcher/DownloadSlots.h"
+#include "launcher/UpdateDownload.h"
 #include "net/HTTPRequest.h"
 #include "platform/engine/Component.h"
 #include "platform/runtime/FileStream.h"
@@ -33,7 +35,6 @@ class LauncherUpdater2 : public Engine::Component {
  public:
   static constexpr std::int64_t kConfirmBytes = 5242880;  // a larger download asks first (strictly more)
   static constexpr float kProgressInterval = 0.3f;        // seconds between progress reports
-  static constexpr double kStallSeconds = 10;             // real seconds without speed before aborting
 
   // The system browser, given an http or https address. Empty: the address is only logged (the
   // headless engine has no browser).
@@ -64,7 +65,6 @@ class LauncherUpdater2 : public Engine::Component {
   std::optional<std::string> AppStoreURL;       // none; the store page of a required update
 
   std::string SETTING_FILE_PATH;                // set at wake: the download record "GameRes/list.settings"
-  std::vector<std::shared_ptr<Core::HTTPRequest>> requests;  // downloads in flight, one slot each; null: free
   std::optional<std::vector<std::string>> cdnAddress;        // none; content-server base URLs
   int cdnAddressIndex = 0;                      // rotating position in cdnAddress (modulo its size)
   int downloadThreadLimit = 0;                  // most downloads in flight; 0 holds them back
@@ -73,8 +73,7 @@ class LauncherUpdater2 : public Engine::Component {
   std::atomic<std::int64_t> downloadedSize{0};  // bytes received (added on the reading thread)
   std::int64_t prevDownloadSize = 0;            // downloadedSize at the last progress report
   std::int64_t downloadSpeed = 0;               // smoothed bytes per second
-  int progressCount = 0;                        // downloads in flight
-  double lastExistsSpeedTime = 0;               // real seconds when the speed was last above 0; 0: never
+  DownloadSlots slots;                          // the downloads in flight and the stall guard
   int lastPostDownloadSizeForBI = -10;          // last download percentage reported
   float updateDeltaTime = 0;                    // seconds since the last progress report
   std::unique_ptr<Runtime::FileStream> listFileStream;  // null; the download record, appended while downloading
@@ -91,7 +90,6 @@ class LauncherUpdater2 : public Engine::Component {
 
  private:
   struct Attempt;
-  struct Download;
 
   // Main-thread completion of one configuration request of `attempt`.
   void OnConfigReply(const std::shared_ptr<Attempt>& attempt, const std::shared_ptr<Core::HTTPRequest>& request);
@@ -105,7 +103,8 @@ class LauncherUpdater2 : public Engine::Component {
   // Lets the frame step start downloads and arms the stall guard.
   void StartDownloads();
   // Main-thread completion of one download: checked, recorded and moved into place, or requeued.
-  void OnDownloadCompleted(const std::shared_ptr<Download>& download, const std::shared_ptr<Core::HTTPRequest>& request);
+  void OnDownloadCompleted(const std::shared_ptr<UpdateDownload>& download,
+                           const std::shared_ptr<Core::HTTPRequest>& request);
   // All files are in: the record closes, OnUpdateCompleted runs and the component goes.
   void CompleteUpdate();
   // The base URL downloads go to now (empty without servers).
@@ -115,6 +114,5 @@ class LauncherUpdater2 : public Engine::Component {
 
   std::shared_ptr<Attempt> attempt;             // null; the configuration attempt under way
   std::shared_ptr<Core::HTTPRequest> listRequest;  // null; the file-list fetch in flight
-  std::vector<std::shared_ptr<Download>> slotDownloads;  // the download of each slot of `requests`
   bool shuttingDown = false;                    // Shutdown began: late completions touch nothing
 };

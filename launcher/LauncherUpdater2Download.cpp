@@ -3,8 +3,8 @@
 
 #include "core/TextFormat.h"
 #include "core/WhileAlive.h"
-#include "launcher/HotfixTip.h"
 #include "launcher/FileListDiff.h"
+#include "launcher/HotfixTip.h"
 #include "launcher/LauncherUpdater2Detail.h"
 #include "launcher/LauncherUtils.h"
 #include "package/BundleNaming.h"
@@ -15,12 +15,12 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
-#include "platform/runtime/Directory.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
 #include "platform/runtime/TextUtil.h"
 #include "platform/runtime/Uri.h"
+#include "sdk/ReportSDK.h"
 #include "sdk/SDKBIEvent.h"
 #include "sdk/SDKManager.h"
 #include "sdk/SDKTools.h"
@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 
 using Core::BundleNaming;
 using Engine::LogConsole;
@@ -100,15 +99,6 @@ void DeleteQuietly(const std::string& path) {
 int DownloadLimit() { return std::max(8, 2 * Runtime::Environment::ProcessorCount()); }
 
 }  // namespace
-
-void LauncherUpdater2::Download::Discard() {
-  {
-    std::lock_guard guard(lock);
-    counter = nullptr;
-    file.reset();
-  }
-  DeleteQuietly(partial);
-}
 
 void LauncherUpdater2::DoDownloadCDNSettingFile() {
   const std::string& persistent = Engine::Application::PersistentDataPath();
@@ -294,8 +284,7 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
 
 void LauncherUpdater2::StartDownloads() {
   downloadThreadLimit = DownloadLimit();
-  // The stall guard watches from the start: a server that never sends a byte is caught as well.
-  lastExistsSpeedTime = Engine::Time::RealtimeSinceStartupAsDouble();
+  slots.Arm(Engine::Time::RealtimeSinceStartupAsDouble());
 }
 
 void LauncherUpdater2::OnUpdate() {
@@ -334,32 +323,18 @@ void LauncherUpdater2::OnUpdate() {
     lastPostDownloadSizeForBI = percent;
   }
 
-  if (progressCount == 0 && waitings.empty()) {
+  if (slots.InFlight() == 0 && waitings.empty()) {
     CompleteUpdate();
     return;
   }
 
   // One start per slot and frame at most: a file that fails at once is tried again next frame, not in a
   // loop within this one.
-  for (int starts = 0; !waitings.empty() && progressCount < downloadThreadLimit && starts < downloadThreadLimit; ++starts)
+  for (int starts = 0; !waitings.empty() && slots.InFlight() < downloadThreadLimit && starts < downloadThreadLimit;
+       ++starts)
     InternalDownload();
 
-  const double now = Engine::Time::RealtimeSinceStartupAsDouble();
-  if (downloadSpeed > 0) {
-    lastExistsSpeedTime = now;
-  } else if (lastExistsSpeedTime > 0 && now - lastExistsSpeedTime > kStallSeconds) {
-    lastExistsSpeedTime = now;
-    for (std::size_t i = requests.size(); i-- > 0;) {
-      std::shared_ptr<Core::HTTPRequest> request = requests[i];
-      if (!request) continue;
-      LogConsole::Log("Aborted: " + request->Uri().ToString());
-      request->Abort();
-      if (requests[i] == request) {
-        requests[i] = nullptr;
-        slotDownloads[i] = nullptr;
-      }
-    }
-  }
+  slots.Watch(Engine::Time::RealtimeSinceStartupAsDouble(), downloadSpeed);
 }
 
 void LauncherUpdater2::CompleteUpdate() {
@@ -381,7 +356,7 @@ void LauncherUpdater2::InternalDownload() {
   AssetFileInfo info = std::move(waitings.back());
   waitings.pop_back();
 
-  auto download = std::make_shared<Download>();
+  auto download = std::make_shared<UpdateDownload>();
   download->baseIndex = Rotate(cdnAddressIndex, cdnAddress->size());
   download->url = (*cdnAddress)[download->baseIndex] + "/" + Core::ResourceDownloader::EncodePath(info.Path);
   download->target = Engine::Application::PersistentDataPath() + "/GameRes/" + info.Path;
@@ -396,10 +371,7 @@ void LauncherUpdater2::InternalDownload() {
     return;
   }
   try {
-    Runtime::Directory::CreateDirectory(Runtime::Directory::GetDirectoryName(download->target));
-    Runtime::File::Delete(download->partial);
-    download->file = std::make_unique<Runtime::FileStream>(download->partial, Runtime::FileMode::Create,
-                                                           Runtime::FileAccess::ReadWrite);
+    download->OpenPartial();
   } catch (...) {
     LogConsole::LogError("LauncherUpdater2: cannot write " + download->partial + ": " + Runtime::CurrentExceptionText());
     waitings.push_back(download->info);
@@ -412,29 +384,7 @@ void LauncherUpdater2::InternalDownload() {
   // Reading thread, under the request's lock: Abort and the completion wait for a delivery under way.
   request->SetOnThreadFrameProgress(Core::HTTPRequest::FrameProgressCallBack(
       [download](std::span<const std::uint8_t> buffer, int offset, int count) {
-        if (count <= 0) return;
-        bool abort = false;
-        {
-          std::lock_guard guard(download->lock);
-          if (!download->file || !download->failure.empty()) return;
-          if (download->written + count > download->info.Size) {
-            download->failure = Core::Format("more than the {0} bytes of its list line", download->info.Size);
-            abort = true;
-          } else {
-            const auto bytes = buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
-            try {
-              download->file->Write(bytes);
-              download->md5.Update(bytes);
-              download->written += count;
-              if (download->counter != nullptr) download->counter->fetch_add(count);
-            } catch (...) {
-              download->failure = Runtime::CurrentExceptionText();
-              abort = true;
-            }
-          }
-        }
-        if (abort)
-          if (auto self = download->request.lock()) self->Abort();
+        download->OnThreadBody(buffer, offset, count);
       }));
   auto deliver = Core::WhileAlive(*this, [download](LauncherUpdater2& self, const std::shared_ptr<Core::HTTPRequest>& done) {
     self.OnDownloadCompleted(download, done);
@@ -445,49 +395,17 @@ void LauncherUpdater2::InternalDownload() {
     if (!download->delivered) download->Discard();
   }));
 
-  auto slot = std::find(requests.begin(), requests.end(), nullptr);
-  if (slot == requests.end()) {
-    requests.push_back(request);
-    slotDownloads.push_back(download);
-  } else {
-    *slot = request;
-    slotDownloads[static_cast<std::size_t>(slot - requests.begin())] = download;
-  }
-  progressCount += 1;
+  slots.Put(request, download);
   request->Send();
   if (!request->Processing()) cdnAddressIndex += 1;
 }
 
-void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<Download>& download,
+void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<UpdateDownload>& download,
                                            const std::shared_ptr<Core::HTTPRequest>& request) {
   download->delivered = true;
-  // Only the slot that still holds this request: a stall abort may have given it to a newer one.
-  for (std::size_t i = 0; i < requests.size(); ++i)
-    if (requests[i] == request) {
-      requests[i] = nullptr;
-      slotDownloads[i] = nullptr;
-      break;
-    }
-
-  std::int64_t written = 0;
-  std::string failure;
-  std::string md5;
-  {
-    std::lock_guard guard(download->lock);
-    download->counter = nullptr;
-    if (download->file) download->file->Flush();
-    download->file.reset();
-    written = download->written;
-    failure = download->failure;
-    md5 = Runtime::Md5::ToHex(download->md5.Final());
-  }
+  slots.Completed(request);
+  auto [written, failure] = download->Finish(request->IsSuccess());
   const AssetFileInfo& info = download->info;
-  if (failure.empty() && request->IsSuccess()) {
-    if (written != info.Size)
-      failure = Core::Format("{0} bytes where its list line says {1}", written, info.Size);
-    else if (!Runtime::Text::EqualsIgnoreCase(md5, info.Md5))
-      failure = "MD5 " + md5 + " where its list line says " + info.Md5;
-  }
   bool ok = failure.empty() && request->IsSuccess();
   if (ok) {
     std::error_code error;
@@ -517,7 +435,6 @@ void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<Download>& down
     // The retry goes to the next base URL when this one is still the current one.
     if (Rotate(cdnAddressIndex, cdnAddress->size()) == download->baseIndex) cdnAddressIndex += 1;
   }
-  progressCount -= 1;
 }
 
 void LauncherUpdater2::VantrelReportNetworkError(const std::string& host, const std::string& desc,

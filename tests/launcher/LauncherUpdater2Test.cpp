@@ -636,7 +636,7 @@ TEST_F(LauncherUpdater2Test, AStalledServerIsAbortedAfterTenSecondsAndTheFilesCo
   const std::string stalled = Servers::Get().Base() + "/stall" + prefix + "/cdn";
   ServeConfig(Config(json::array({Cdn(), stalled})));
   Start();
-  ASSERT_TRUE(PumpUntil([&] { return handle && handle->progressCount == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return handle && handle->slots.InFlight() == 2; }));
   // Not before ten seconds without speed.
   for (int i = 0; i < 9; ++i) Pump(1.0);
   EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "Aborted: " + stalled), 0);
