@@ -5,11 +5,10 @@
 #include "launcher/AssetFileInfo.h"
 #include "launcher/DownloadSlots.h"
 #include "launcher/UpdateDownload.h"
+#include "launcher/VersionCheck.h"
 #include "net/HTTPRequest.h"
 #include "platform/engine/Component.h"
 #include "platform/runtime/FileStream.h"
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -42,9 +41,6 @@ class LauncherUpdater2 : public Engine::Component {
 
   // Starts a request attempt: one configuration request per domain, all at once.
   void Run(const std::vector<std::string>& urls, const std::string& opGameId, const std::string& opId);
-  // Whether the application version is at least verStr (compared part by part; a part that is not an
-  // integer gives false).
-  static bool CheckMainVersion(const std::string& verStr);
   // Gets the content servers' file list (the cache of the first base URL when it parses).
   void DoDownloadCDNSettingFile();
   // Compares the fetched list and queues the downloads.
@@ -89,14 +85,13 @@ class LauncherUpdater2 : public Engine::Component {
   void OnDestroy() override;
 
  private:
-  struct Attempt;
-
-  // Main-thread completion of one configuration request of `attempt`.
-  void OnConfigReply(const std::shared_ptr<Attempt>& attempt, const std::shared_ptr<Core::HTTPRequest>& request);
-  // Takes an accepted reply's content: the forced-update dialog, or the file stage, or completion at once.
-  void AcceptReply(const nlohmann::json& content);
-  // The retry-or-quit dialog after every domain of `attempt` failed.
-  void ShowRetryTip(const std::shared_ptr<Attempt>& attempt);
+  // Takes an accepted reply: the results, then the forced-update dialog, or the file stage, or completion
+  // at once.
+  void AcceptReply(const ConfigReply& reply);
+  // The dialog of a required update: the store page (`store`, http or https only) or not, then the quit.
+  static void ShowNewVersionTip(const std::optional<std::string>& store);
+  // The retry-or-quit dialog after every domain failed; a retry runs again with the same domains and ids.
+  void ShowRetryTip(const std::vector<std::string>& domains, const std::string& opGameId, const std::string& opId);
   // Main-thread completion of the file-list fetch (request null: no request could be made).
   void OnListFetched(const std::string& url, const std::string& baseUrl, const std::string& cacheFile,
                      const std::shared_ptr<Core::HTTPRequest>& request);
@@ -112,7 +107,7 @@ class LauncherUpdater2 : public Engine::Component {
   // Closes the record, aborts every request and closes their files. Idempotent.
   void Shutdown();
 
-  std::shared_ptr<Attempt> attempt;             // null; the configuration attempt under way
+  VersionCheck versionCheck;                    // the configuration requests of Run
   std::shared_ptr<Core::HTTPRequest> listRequest;  // null; the file-list fetch in flight
   bool shuttingDown = false;                    // Shutdown began: late completions touch nothing
 };

@@ -211,21 +211,6 @@ class LauncherUpdater2Test : public LauncherFixture {
 
 // ---- version check ----
 
-TEST(LauncherUpdater2Version, CheckMainVersionComparesPartByPart) {
-  struct Case {
-    const char* app;
-    const char* required;
-    bool allowed;
-  };
-  for (const Case& c : {Case{"1.2", "1.2.1", true}, Case{"1.10.0", "1.9.9", true}, Case{"1.2.0", "1.2.1", false},
-                        Case{"1.2.0", "1.2.0", true}, Case{"1.3", "1.2.9", true}, Case{"2", "10", false},
-                        Case{"1a.2", "1.2", false}, Case{"1.2.0", "1.2a", false}}) {
-    Engine::Application::SetVersion(c.app);
-    EXPECT_EQ(LauncherUpdater2::CheckMainVersion(c.required), c.allowed) << c.app << " vs " << c.required;
-  }
-  Engine::Application::Reset();
-}
-
 TEST_F(LauncherUpdater2Test, TheFirstDomainFailsTheSecondAnswersAndNoServersForThisVersionCompletesAtOnce) {
   json content = Config();
   content["cdnArray2"] = {{"1.1.0", {Cdn()}}};
