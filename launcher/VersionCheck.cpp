@@ -35,7 +35,7 @@ void VersionCheck::Start(const std::vector<std::string>& domains, const std::str
   if (domains.empty()) {
     // Nobody to ask: no reply can ever come, so the player chooses at once.
     LogConsole::LogError("LauncherUpdater2: no configuration domains");
-    if (attempt->onAllFailed) attempt->onAllFailed();
+    AfterFailure(*attempt);
     return;
   }
   for (const std::string& domain : domains) {
