@@ -41,6 +41,7 @@
 #include "sdk/Vantrel.h"
 #include "sdk/VantrelCallAndroid.h"
 #include "tests/launcher/LauncherContent.h"
+#include "tests/support/AndroidDevice.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,6 @@ class LauncherFixture : public TestSupport::EngineFixture {
     static int counter = 0;
     persistent = TestRoot() / ("data-" + std::to_string(++counter));
     std::filesystem::create_directories(persistent);
-    Engine::Application::SetPlatform(Engine::Platform::AndroidDevice);
     Engine::Application::SetPersistentDataPath(persistent.string());
     Engine::Application::SetStreamingAssetsPath(content.package.streamingAssetsPath);
     Engine::Application::SetVersion("1.2.0");
@@ -74,10 +74,10 @@ class LauncherFixture : public TestSupport::EngineFixture {
     package.packageResourcePath = content.package.packagePath;
     package.packageName = "com.example.game";
     package.versionCode = 1;
-    Android::PlayerActivity::Install(package);
-    activity = Android::GameActivity::Install();
-    sdk = Android::QnSdkBridge::Install(Script());
-    reporter = Android::LaunchReporter::Install();
+    const TestSupport::AndroidDevice device = TestSupport::AndroidDevice::Install(package, Script());
+    activity = device.activity;
+    sdk = device.sdk;
+    reporter = device.reporter;
     // The package index, as the launcher builds it when it wakes (the first time in the program).
     Core::BundleSystem::Initialize();
   }
