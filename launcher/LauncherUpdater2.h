@@ -25,7 +25,9 @@
 // record, sets the voice files of other languages aside, queues unchanged but absent files for the
 // on-demand downloader, and downloads new or changed files into the hot-update folder, largest first,
 // up to max(8, 2 x processors) at a time, each checked against its line (length and MD5) before it is
-// recorded. Completion invokes OnUpdateCompleted and destroys the component.
+// recorded. Completion invokes OnUpdateCompleted and destroys the component. The requests and the reply
+// are VersionCheck's and ConfigReply's, the comparison FileListDiff's, each try an UpdateDownload and the
+// tries in flight DownloadSlots'.
 //
 // Threads: main thread, except the download body handler, which runs on the HTTP reading thread and
 // touches only its own download's file and digest and downloadedSize. Aborts wait for a delivery under
