@@ -166,7 +166,10 @@ int ClientProgram::Run(const ClientOptions& options, std::ostream& out) {
   launcher->SetActive(false);
   LauncherLoader::RegisterType();
   const json fields = settings.value("launcher", json::object());
-  Engine::ComponentTypes::Add(*launcher, LauncherLoader::TypeName, Engine::SerializedFields(&fields, nullptr));
+  Engine::Component* added =
+      Engine::ComponentTypes::Add(*launcher, LauncherLoader::TypeName, Engine::SerializedFields(&fields, nullptr));
+  if (auto* loader = dynamic_cast<LauncherLoader*>(added); loader != nullptr && options.onLauncherAdded)
+    options.onLauncherAdded(*loader);
   launcher->SetActive(true);
 
   UI::TerminalViewOptions view;

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <iosfwd>
 #include <string>
+
+class LauncherLoader;
 
 struct ClientOptions {
   std::string deviceSettings;       // required; the device settings file (JSON)
@@ -11,6 +14,8 @@ struct ClientOptions {
   std::deque<std::string> answers;  // scripted dialog answers (a button's number or title)
   bool interactive = false;         // redraw the screen in place and read answers from the keyboard
   bool manualClock = false;         // frames on the manual clock at the target rate (tests), not paced
+  // empty; called with the launcher component before it wakes (tests replace its steps)
+  std::function<void(LauncherLoader& loader)> onLauncherAdded;
 };
 
 // The device settings file holds Application's facts ("platform", "persistentDataPath",

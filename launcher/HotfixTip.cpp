@@ -4,6 +4,7 @@
 #include "launcher/LauncherAlert.h"
 #include "launcher/LauncherTipTable.h"
 #include "launcher/LauncherUtils.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,14 +12,7 @@
 namespace {
 
 std::vector<std::string> SplitTip(const std::string& tip) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto at = tip.find('#', start);
-    parts.push_back(tip.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
+  std::vector<std::string> parts = Runtime::Text::Split(tip, '#');
   parts.resize(std::max<std::size_t>(parts.size(), 4));
   return parts;
 }

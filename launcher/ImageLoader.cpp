@@ -7,6 +7,7 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Texture.h"
+#include "platform/runtime/TextUtil.h"
 
 void ImageLoader::LoadExternal() {
   std::string url = URL();
@@ -14,7 +15,7 @@ void ImageLoader::LoadExternal() {
   std::shared_ptr<Engine::Texture> texture;
   if (IsUseAssetBundle) {
     constexpr std::size_t kPrefix = 8;  // "Texture/"
-    if (url.size() > kPrefix && Core::BundleNaming::StartsWithIgnoreCase(url, "Texture/")) {
+    if (url.size() > kPrefix && Runtime::Text::StartsWithIgnoreCase(url, "Texture/")) {
       const auto slash = url.find('/', kPrefix);
       if (slash != std::string::npos) url = url.substr(0, slash);
     }

@@ -8,7 +8,6 @@
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherAlert.h"
 #include "launcher/LauncherBuildSettings.h"
-#include "launcher/LauncherSeams.h"
 #include "launcher/LauncherUpdater2.h"
 #include "launcher/LauncherUtils.h"
 #include "net/HTTPConnections.h"
@@ -27,6 +26,7 @@
 #include "platform/engine/Time.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/ui/GRoot.h"
 #include "platform/ui/UIObjectFactory.h"
 #include "platform/ui/UIPackage.h"
@@ -39,7 +39,6 @@
 #include "sdk/SDKTools.h"
 #include "sdk/SdkBIEventName.h"
 
-#include <charconv>
 #include <filesystem>
 #include <limits>
 
@@ -52,6 +51,25 @@ using SDKModule::SDKTools;
 
 constexpr int kDefaultFrameRate = 30;
 
+// The edition's logo name, by the operator id.
+std::string EditionLogoName() {
+  if (LauncherUtils::IsTaiWan()) return "logo_dmr";
+  if (LauncherUtils::IsKorea()) return "logo_korea";
+  if (LauncherUtils::IsJapan()) return "logo_japan";
+  if (LauncherUtils::IsArabic()) return "logo_ME";
+  return "logo_eng";
+}
+
+// A copy of `asset` named `name` that survives scene loads; null when it cannot be made.
+Engine::SceneObject* PlaceKept(const Engine::SceneObjectTemplate& asset, const std::string& name) {
+  Engine::SceneObject* copy = asset.Instantiate().Get();
+  if (copy != nullptr) {
+    copy->SetName(name);
+    copy->KeepAcrossLoads();
+  }
+  return copy;
+}
+
 // Every report of the start-up is a key step of the page-view kind.
 void Report(SDKReportName name) {
   ReportSDKV1::ReportSDK::GetInstance().SubmitAsync(std::string(SDKModule::NameOf(name)), true, "PageView");
@@ -61,12 +79,6 @@ void Funnel(SDKModule::SdkBIEventName name) {
   SDKModule::SDKBIEvent::Report(std::string(SDKModule::NameOf(name)), 2, "");
 }
 
-bool ParseInt(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
-}
-
 // A text preference, or the text of an int stored under the key.
 std::string PreferenceText(const std::string& key) {
   std::string text = Engine::PreferenceStore::GetString(key, "");
@@ -74,17 +86,6 @@ std::string PreferenceText(const std::string& key) {
   constexpr int kAbsent = std::numeric_limits<int>::min();
   const int number = Engine::PreferenceStore::GetInt(key, kAbsent);
   return number == kAbsent ? std::string() : Core::ToText(number);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i)
-    if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
-      if (i > start) lines.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  return lines;
 }
 
 Engine::LogLevel ParseLogType(const Engine::SerializedFields& fields, Engine::LogLevel fallback) {
@@ -283,13 +284,49 @@ Engine::Routine LauncherLoader::WaitForSdk() {
 void LauncherLoader::OnSplashCompleted() {
   Report(SDKReportName::ON_SHOW_LOADING);
   Funnel(SDKModule::SdkBIEventName::GameInitSuccess);
-  webAddress = SplitLines(LauncherUtils::LoadTextAsset("Config/DomainConfig", IsUseAssetBundle));
+  webAddress = Runtime::Text::SplitNonEmptyLines(LauncherUtils::LoadTextAsset("Config/DomainConfig", IsUseAssetBundle));
   if (!IsUseHotUpdate) {
     OnUpdateCompleted();
     return;
   }
-  if (LauncherSeams::RunUpdater) LauncherSeams::RunUpdater(*this, webAddress, SDKTools::GetOpGameId(), SDKTools::GetOpId());
-  else LauncherUpdater2::RunForLoader(*this, webAddress, SDKTools::GetOpGameId(), SDKTools::GetOpId());
+  if (steps.RunUpdater) steps.RunUpdater(*this, webAddress, SDKTools::GetOpGameId(), SDKTools::GetOpId());
+}
+
+LauncherSteps LauncherLoader::RealSteps() {
+  LauncherSteps real;
+  real.RunUpdater = [](LauncherLoader& loader, const std::vector<std::string>& domains, const std::string& opGameId,
+                       const std::string& opId) { loader.StartUpdater(domains, opGameId, opId); };
+  real.CopyUpdaterResult = [](LauncherLoader& loader) { loader.CopyUpdaterResult(); };
+  real.FreeAllConnections = [] { Core::HTTPConnections::FreeAllConnections(); };
+  real.LoadAssemblyDll = [](LauncherLoader& loader) { loader.LoadAssemblies(); };
+  return real;
+}
+
+void LauncherLoader::StartUpdater(const std::vector<std::string>& domains, const std::string& opGameId,
+                                  const std::string& opId) {
+  Engine::SceneObject* object = Owner();
+  if (object == nullptr) {
+    LogConsole::LogError("LauncherUpdater2: the launcher has no object to run the update on");
+    return;
+  }
+  LauncherUpdater2* added = object->AddComponent<LauncherUpdater2>();
+  updater = Engine::Handle<LauncherUpdater2>(added);
+  added->OnProgress += Core::CallBack<float, std::string>(this, [this](float percent, std::string txt) {
+    if (ui) ui->OnProgress(percent, txt);
+  });
+  added->OnUpdateCompleted += Core::CallBack0(this, &LauncherLoader::OnUpdateCompleted);
+  added->Run(domains, opGameId, opId);
+}
+
+void LauncherLoader::CopyUpdaterResult() {
+  const LauncherUpdater2* source = updater.Get();
+  if (source == nullptr) return;
+  whiteList = source->WhiteList;
+  QAMaintainUrl = source->QAMaintainUrl;
+  WebSocketAddress = source->WebSocketAddress;
+  UdpSocketAddress = source->UdpSocketAddress;
+  IsCompatibleVersion = source->IsCompatibleVersion;
+  AppStoreURL = source->AppStoreURL;
 }
 
 void LauncherLoader::SetProgress(int percent) {
@@ -297,11 +334,9 @@ void LauncherLoader::SetProgress(int percent) {
 }
 
 void LauncherLoader::OnUpdateCompleted() {
-  if (LauncherSeams::CopyUpdaterResult) LauncherSeams::CopyUpdaterResult(*this);
-  else LauncherUpdater2::CopyResultTo(*this);
+  if (steps.CopyUpdaterResult) steps.CopyUpdaterResult(*this);
   Funnel(SDKModule::SdkBIEventName::ON_RUN_FINISH);
-  if (LauncherSeams::FreeAllConnections) LauncherSeams::FreeAllConnections();
-  else Core::HTTPConnections::FreeAllConnections();
+  if (steps.FreeAllConnections) steps.FreeAllConnections();
   if (ui) ui->OnProgressValue(100);
   LoadAssemblyDll();
   if (LauncherUtils::IsYongCe()) {
@@ -312,8 +347,7 @@ void LauncherLoader::OnUpdateCompleted() {
 }
 
 void LauncherLoader::LoadAssemblyDll() {
-  if (LauncherSeams::LoadAssemblyDll) LauncherSeams::LoadAssemblyDll(*this);
-  else LoadAssemblies();
+  if (steps.LoadAssemblyDll) steps.LoadAssemblyDll(*this);
 }
 
 void LauncherLoader::ShowLogin() {
@@ -321,92 +355,80 @@ void LauncherLoader::ShowLogin() {
                          Core::ToText(IsUseSDK));
   isShowLogin = true;
 
+  const LoginScene choice = ChooseLoginScene();
+  auto sceneAsset = LauncherUtils::LoadObject<Engine::SceneObjectTemplate>(choice.path, loginScenebundle,
+                                                                           IsUseAssetBundle, true);
+  if (sceneAsset) sceneAsset->SetName("vru_login_all");
+
+  const std::string logoName = EditionLogoName();
+  bool competitionLogo = false;
+  const auto logoAsset = LoadLogo(logoName, choice.competition, competitionLogo);
+  Engine::SceneObject* logo = logoAsset ? PlaceKept(*logoAsset, logoName) : nullptr;
+  if (!logoAsset) LogConsole::LogWarning("LauncherLoader: logo " + logoName + " not found");
+  Engine::SceneObject* scene = sceneAsset ? PlaceKept(*sceneAsset, sceneAsset->Name()) : nullptr;
+  if (scene == nullptr) LogConsole::LogWarning("没有场景");
+
+  playAudioSource = nullptr;
+  if (logo != nullptr) ArmLogo(*logo, logoName, competitionLogo);
+  if (scene != nullptr) SilenceSceneSounds(*scene);
+
+  if (ui) ui->SetOpIdOver();
+  if (steps.ShowLoginButtons) steps.ShowLoginButtons(IsUseAssetBundle);
+}
+
+LauncherLoader::LoginScene LauncherLoader::ChooseLoginScene() const {
   const std::string season = PreferenceText("CompetitionSeason");
   const bool hasLogin = LauncherUtils::CheckAssetBundle("Scenes/vru_login", IsUseAssetBundle, true);
   const bool hasKvk = LauncherUtils::CheckAssetBundle("Scenes/vru_login_kvk", IsUseAssetBundle, true);
   LogConsole::LogWarning("场景检查 " + Core::ToText(hasLogin) + "  " + Core::ToText(hasKvk));
 
-  std::string scenePath = "Scenes/vru_login/vru_login_all";
-  bool competition = false;
-  if (!hasLogin) {
-    scenePath = "Scenes/vru_login_easy/vru_login_easy";
-  } else if (!season.empty()) {
-    LogConsole::LogWarning("赛季  " + season);
-    int number = 0;
-    // A season that is not an integer counts as no season.
-    if (!ParseInt(season, number)) LogConsole::LogWarning("CompetitionSeason is not an integer: " + season);
-    competition = number > 0 && number != 5 && hasKvk;
-    if (competition) scenePath = "Scenes/vru_login_kvk/vru_kvk_loading";
-  }
+  if (!hasLogin) return {"Scenes/vru_login_easy/vru_login_easy", false};
+  if (season.empty()) return {"Scenes/vru_login/vru_login_all", false};
+  LogConsole::LogWarning("赛季  " + season);
+  // A season that is not an integer counts as no season.
+  const std::optional<int> parsed = Runtime::Text::ParseInteger<int>(season);
+  if (!parsed) LogConsole::LogWarning("CompetitionSeason is not an integer: " + season);
+  const int number = parsed.value_or(0);
+  if (number > 0 && number != 5 && hasKvk) return {"Scenes/vru_login_kvk/vru_kvk_loading", true};
+  return {"Scenes/vru_login/vru_login_all", false};
+}
 
-  auto sceneAsset = LauncherUtils::LoadObject<Engine::SceneObjectTemplate>(scenePath, loginScenebundle,
-                                                                           IsUseAssetBundle, true);
-  if (sceneAsset) sceneAsset->SetName("vru_login_all");
-
-  std::string logoName = "logo_eng";
-  if (LauncherUtils::IsTaiWan()) logoName = "logo_dmr";
-  else if (LauncherUtils::IsKorea()) logoName = "logo_korea";
-  else if (LauncherUtils::IsJapan()) logoName = "logo_japan";
-  else if (LauncherUtils::IsArabic()) logoName = "logo_ME";
-
-  std::shared_ptr<Engine::SceneObjectTemplate> logoAsset;
-  bool competitionLogo = false;
+std::shared_ptr<Engine::SceneObjectTemplate> LauncherLoader::LoadLogo(const std::string& logoName, bool competition,
+                                                                      bool& competitionLogo) {
+  competitionLogo = false;
   if (competition && !LauncherUtils::IsArabic()) {
-    logoAsset = LauncherUtils::LoadObjectByBundle<Engine::SceneObjectTemplate>(
+    auto logoAsset = LauncherUtils::LoadObjectByBundle<Engine::SceneObjectTemplate>(
         "Scenes/vru_login_kvk/" + logoName + "_kvk", loginScenebundle, IsUseAssetBundle);
     competitionLogo = logoAsset != nullptr;
+    return logoAsset;
+  }
+  return LauncherUtils::LoadObject<Engine::SceneObjectTemplate>(
+      "Scenes/vru_login_logo_" + logoName + "/" + logoName, loginLogoBundle, IsUseAssetBundle, true);
+}
+
+void LauncherLoader::ArmLogo(Engine::SceneObject& logo, const std::string& logoName, bool competitionLogo) {
+  logo.SetActive(true);
+  Engine::SceneObject* child = logo.FindChild("logo");
+  Engine::Animation* animation = child != nullptr ? child->GetComponent<Engine::Animation>() : nullptr;
+  const std::string stateName = LogoStateName(logoName, competitionLogo);
+  const Engine::AnimationState* state = animation != nullptr ? animation->GetState(stateName) : nullptr;
+  if (state != nullptr) {
+    logoAnimation = Engine::Handle<Engine::Animation>(animation);
+    animationTime = state->length;
   } else {
-    logoAsset = LauncherUtils::LoadObject<Engine::SceneObjectTemplate>(
-        "Scenes/vru_login_logo_" + logoName + "/" + logoName, loginLogoBundle, IsUseAssetBundle, true);
+    LogConsole::LogWarning("LauncherLoader: the logo " + logoName + " has no animation state " + stateName);
   }
-
-  Engine::SceneObject* logo = nullptr;
-  if (logoAsset) {
-    auto copy = logoAsset->Instantiate();
-    logo = copy.Get();
-    if (logo != nullptr) {
-      logo->SetName(logoName);
-      logo->KeepAcrossLoads();
+  if (logoName == "logo_eng" && child != nullptr && steps.FindPlayAudioSource)
+    if (Engine::Component* sounds = steps.FindPlayAudioSource(*child)) {
+      playAudioSource = Engine::Handle<Engine::Component>(sounds);
+      if (steps.DisableAudioSources) steps.DisableAudioSources(*sounds);
     }
-  } else {
-    LogConsole::LogWarning("LauncherLoader: logo " + logoName + " not found");
-  }
-  Engine::SceneObject* scene = nullptr;
-  if (sceneAsset) {
-    auto copy = sceneAsset->Instantiate();
-    scene = copy.Get();
-    if (scene != nullptr) {
-      scene->SetName(sceneAsset->Name());
-      scene->KeepAcrossLoads();
-    }
-  }
-  if (scene == nullptr) LogConsole::LogWarning("没有场景");
+}
 
-  playAudioSource = nullptr;
-  if (logo != nullptr) {
-    logo->SetActive(true);
-    Engine::SceneObject* child = logo->FindChild("logo");
-    Engine::Animation* animation = child != nullptr ? child->GetComponent<Engine::Animation>() : nullptr;
-    const std::string stateName = LogoStateName(logoName, competitionLogo);
-    const Engine::AnimationState* state = animation != nullptr ? animation->GetState(stateName) : nullptr;
-    if (state != nullptr) {
-      logoAnimation = Engine::Handle<Engine::Animation>(animation);
-      animationTime = state->length;
-    } else {
-      LogConsole::LogWarning("LauncherLoader: the logo " + logoName + " has no animation state " + stateName);
-    }
-    if (logoName == "logo_eng" && child != nullptr && LauncherSeams::FindPlayAudioSource)
-      if (Engine::Component* sounds = LauncherSeams::FindPlayAudioSource(*child)) {
-        playAudioSource = Engine::Handle<Engine::Component>(sounds);
-        if (LauncherSeams::DisableAudioSources) LauncherSeams::DisableAudioSources(*sounds);
-      }
-  }
-  if (scene != nullptr && LauncherSeams::FindPlayAudioSource)
-    if (Engine::Component* sounds = LauncherSeams::FindPlayAudioSource(*scene))
-      if (LauncherSeams::DisableAudioSources) LauncherSeams::DisableAudioSources(*sounds);
-
-  if (ui) ui->SetOpIdOver();
-  if (LauncherSeams::ShowLoginButtons) LauncherSeams::ShowLoginButtons(IsUseAssetBundle);
+void LauncherLoader::SilenceSceneSounds(Engine::SceneObject& scene) {
+  if (!steps.FindPlayAudioSource) return;
+  if (Engine::Component* sounds = steps.FindPlayAudioSource(scene))
+    if (steps.DisableAudioSources) steps.DisableAudioSources(*sounds);
 }
 
 void LauncherLoader::OnLateUpdate() {
@@ -421,8 +443,7 @@ void LauncherLoader::OnDestroy() {
     ui->Dispose();
     ui.reset();
   }
-  if (Engine::Component* sounds = playAudioSource.Get(); sounds != nullptr && LauncherSeams::StopMusic)
-    LauncherSeams::StopMusic(*sounds);
+  if (Engine::Component* sounds = playAudioSource.Get(); sounds != nullptr && steps.StopMusic) steps.StopMusic(*sounds);
   if (loginScenebundle) loginScenebundle->Unload(false);
   if (loginLogoBundle) loginLogoBundle->Unload(false);
   loginScenebundle.reset();

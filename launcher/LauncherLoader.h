@@ -1,6 +1,7 @@
 // The component on the first scene's launcher object: the client's start-up up to the hand-over, then the frame pump.
 #pragma once
 
+#include "launcher/LauncherSteps.h"
 #include "launcher/LauncherUI.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/AssetBundle.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/SceneObjectTemplate.h"
 #include "platform/engine/SerializedFields.h"
 
 #include <memory>
@@ -15,13 +17,16 @@
 #include <string>
 #include <vector>
 
+class LauncherUpdater2;
+
 // Wake: engine and screen settings, build-change clearing, crash reporting (at once without the SDK),
 // the package index, the shader bundle, the login scene (at once without the SDK) and the loading
 // screen. Every frame: the login scene once the SDK has given the operator id, the SDK start after the
 // engine's splash screen, the logo countdown at 1/30 s a frame; when it has run out the loading bar
 // shows and the launcher waits, without time-out, for the SDK; then the update (or none) and the
 // hand-over. Late frame: timers and the main-thread queue, unless already pumped this frame. Every
-// stage sends its launch-step report. Main thread.
+// stage sends its launch-step report. The steps that reach beyond the launcher (the update, the HTTP
+// pool, the hand-over, the login overlay and sounds) go through `steps`. Main thread.
 class LauncherLoader : public Engine::Component {
  public:
   // The type name scenes and templates add it by; serialized fields are the flags below and GuideInfo.
@@ -31,9 +36,19 @@ class LauncherLoader : public Engine::Component {
   // Applies the serialized fields of a scene (members named as the fields).
   void ApplyFields(const Engine::SerializedFields& fields);
 
+  // The real steps: the updater, the HTTP pool and the launcher's own hand-over; no login overlay and no
+  // login sounds (the client has neither yet).
+  static LauncherSteps RealSteps();
+
   // The loading screen's progress, 0 to 100.
   void SetProgress(int percent);
-  // The updater's completion (also called directly without hot update): copies the updater's results,
+  // Adds the updater to the launcher's object, with the loading screen's OnProgress on its progress and
+  // OnUpdateCompleted on its completion, and runs it with the domains and the operator ids.
+  void StartUpdater(const std::vector<std::string>& domains, const std::string& opGameId, const std::string& opId);
+  // Copies the six results (white list, addresses, compatibility, store address) of the updater
+  // StartUpdater added, while it is there.
+  void CopyUpdaterResult();
+  // The updater's completion (also called directly without hot update): copies the update's results,
   // closes the HTTP pool, fills the bar and hands over; the test edition also starts the log file.
   void OnUpdateCompleted();
   // Loads the login scene and the edition's logo, arms the logo countdown, shows the login overlay.
@@ -91,6 +106,8 @@ class LauncherLoader : public Engine::Component {
   std::shared_ptr<Engine::AssetBundle> loginLogoBundle;   // null; held until destruction
   Engine::Handle<Engine::Component> playAudioSource;      // null; the logo's sounds, default edition only
   bool isShowLogin = false;             // ShowLogin ran
+  LauncherSteps steps = RealSteps();    // the real steps; tests replace members before the launcher wakes
+  Engine::Handle<LauncherUpdater2> updater;  // null; the updater StartUpdater added, until it is destroyed
   // The assembly load's join record: names, one text-asset slot per name, bundles completed, the object
   // "Main". Null until LoadAssemblyDll; shared with the bundle loads' completions.
   struct AssemblyJoin;
@@ -110,6 +127,22 @@ class LauncherLoader : public Engine::Component {
   void OnSdkInitSuccess();
   Engine::Routine WaitForSdk();
   void OnSplashCompleted();
+  // ShowLogin's steps.
+  struct LoginScene {
+    std::string path;          // the scene asset's address
+    bool competition = false;  // the competition variant
+  };
+  // The login scene by the bundles present and the competition season.
+  LoginScene ChooseLoginScene() const;
+  // The edition's logo asset: the competition logo from the scene's bundle (competitionLogo set when it
+  // was there), else the edition's own logo bundle.
+  std::shared_ptr<Engine::SceneObjectTemplate> LoadLogo(const std::string& logoName, bool competition,
+                                                        bool& competitionLogo);
+  // Activates the logo copy, arms the countdown with its animation state's length and, in the default
+  // edition, takes its login sounds (disabled) into playAudioSource.
+  void ArmLogo(Engine::SceneObject& logo, const std::string& logoName, bool competitionLogo);
+  // Disables the login sounds the scene copy carries.
+  void SilenceSceneSounds(Engine::SceneObject& scene);
   // The real work of LoadAssemblyDll (LauncherLoaderHandOff.cpp).
   void LoadAssemblies();
   // Every bundle load of `join` has completed: the assemblies, the entry component, OnMainLoaded.

@@ -5,8 +5,8 @@
 #include "launcher/LauncherBuildSettings.h"
 #include "launcher/LauncherTipTable.h"
 #include "launcher/LauncherUtils.h"
-#include "package/BundleNaming.h"
 #include "platform/engine/LogConsole.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/ui/GTween.h"
 #include "platform/ui/UIPackage.h"
 #include "sdk/SDKTools.h"
@@ -92,17 +92,9 @@ std::optional<std::vector<std::string>> LauncherUI::SplashImages(const std::stri
       start = i + 1;
     }
   for (std::size_t r = 0; 10 + 3 * r < tokens.size(); ++r) {
-    if (!Core::BundleNaming::EqualsIgnoreCase(tokens[9 + 3 * r], key)) continue;
-    std::vector<std::string> images;
-    const std::string& list = tokens[10 + 3 * r];
-    std::size_t from = 0;
-    for (;;) {
-      const auto at = list.find('#', from);
-      std::string image = list.substr(from, at == std::string::npos ? std::string::npos : at - from);
-      if (!image.empty()) images.push_back(std::move(image));
-      if (at == std::string::npos) break;
-      from = at + 1;
-    }
+    if (!Runtime::Text::EqualsIgnoreCase(tokens[9 + 3 * r], key)) continue;
+    std::vector<std::string> images = Runtime::Text::Split(tokens[10 + 3 * r], '#');
+    std::erase_if(images, [](const std::string& image) { return image.empty(); });
     return images;
   }
   return std::nullopt;

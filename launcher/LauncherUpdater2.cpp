@@ -1,8 +1,8 @@
-// The updater's lifecycle, the launcher's wiring and the version check against the configuration service.
+// The updater's lifecycle and its first stage: the version check's outcome, the forced-update and retry dialogs.
 #include "launcher/LauncherUpdater2.h"
 
+#include "core/WhileAlive.h"
 #include "launcher/HotfixTip.h"
-#include "launcher/LauncherLoader.h"
 #include "launcher/LauncherUpdater2Detail.h"
 #include "package/ResourceDownloader.h"
 #include "platform/crashreport/CrashReportClient.h"
@@ -12,72 +12,15 @@
 #include "platform/runtime/Directory.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/Uri.h"
+#include "sdk/ReportSDK.h"
 #include "sdk/SDKBIEvent.h"
 #include "sdk/SDKTools.h"
 
-#include <nlohmann/json.hpp>
-
-#include <charconv>
-#include <stdexcept>
 #include <utility>
 
 using Engine::LogConsole;
 using SDKModule::SDKReportName;
 using SDKModule::SdkBIEventName;
-
-// What one Run asks: every domain at once, the first accepted reply wins.
-struct LauncherUpdater2::Attempt {
-  std::vector<std::string> domains;  // configuration-service domains, in order
-  std::string opGameId;              // operator game id of the request path
-  std::string opId;                  // operator id of the request path
-  int reqCompleted = 0;              // replies received (failed ones included)
-  bool isSuccessed = false;          // a reply was accepted
-  std::vector<std::shared_ptr<Core::HTTPRequest>> requests;  // sent requests, aborted when the updater goes
-};
-
-namespace {
-
-using nlohmann::json;
-
-bool ParseWhole(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
-}
-
-// The member as text when it is present and a text.
-std::optional<std::string> TextOf(const json& object, const char* name) {
-  auto found = object.find(name);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
-const json& Required(const json& object, const char* name, bool (json::*kind)() const noexcept, const char* what) {
-  auto found = object.find(name);
-  if (found == object.end()) throw std::runtime_error(std::string("the member \"") + name + "\" is missing");
-  if (!((*found).*kind)()) throw std::runtime_error(std::string("the member \"") + name + "\" is not " + what);
-  return *found;
-}
-
-// The reply's content object with its required members checked; throws with the reason.
-json ReadContent(const std::string& text) {
-  const json outer = json::parse(text);
-  if (!outer.is_object()) throw std::runtime_error("the reply is not an object");
-  const json content = json::parse(Required(outer, "content", &json::is_string, "a text").get<std::string>());
-  if (!content.is_object()) throw std::runtime_error("the content is not an object");
-  Required(content, "whiteList", &json::is_string, "a text");
-  const std::string version = Required(content, "version", &json::is_string, "a text").get<std::string>();
-  Required(content, "arraignmentVersion", &json::is_string, "a text");
-  Required(content, "arraignmentOpGameId", &json::is_string, "a text");
-  Required(content, "cdnArray2", &json::is_object, "an object");
-  if (!LauncherUpdater2::CheckMainVersion(version)) {
-    if (!content.contains("forceUpdateArray")) throw std::runtime_error("the member \"forceUpdateArray\" is missing");
-    Required(content, "ex_version", &json::is_string, "a text");
-  }
-  return content;
-}
-
-}  // namespace
 
 namespace LauncherUpdaterDetail {
 
@@ -99,52 +42,9 @@ void QuitApplication() {
   }
 }
 
-std::string Trim(const std::string& text) {
-  const char* space = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 }  // namespace LauncherUpdaterDetail
 
 using namespace LauncherUpdaterDetail;
-
-LauncherUpdater2::AssetFileInfo::AssetFileInfo(const std::string& key, const std::string& line)
-    : FullStr(line), Path(key) {
-  const std::vector<std::string> parts = Split(line, '|');
-  if (parts.size() != 3) return;
-  Path = parts[0];
-  Md5 = parts[1];
-  if (!ParseWhole(parts[2], Size)) Size = 0;
-}
-
-void LauncherUpdater2::RunForLoader(LauncherLoader& loader, const std::vector<std::string>& webAddress,
-                                    const std::string& opGameId, const std::string& opId) {
-  Engine::SceneObject* object = loader.Owner();
-  if (object == nullptr) {
-    LogConsole::LogError("LauncherUpdater2: the launcher has no object to run the update on");
-    return;
-  }
-  LauncherUpdater2* updater = object->AddComponent<LauncherUpdater2>();
-  updater->OnProgress += Core::CallBack<float, std::string>(&loader, [&loader](float percent, std::string txt) {
-    if (loader.ui) loader.ui->OnProgress(percent, txt);
-  });
-  updater->OnUpdateCompleted += Core::CallBack0(&loader, &LauncherLoader::OnUpdateCompleted);
-  updater->Run(webAddress, opGameId, opId);
-}
-
-void LauncherUpdater2::CopyResultTo(LauncherLoader& loader) {
-  Engine::SceneObject* object = loader.Owner();
-  LauncherUpdater2* updater = object != nullptr ? object->GetComponent<LauncherUpdater2>() : nullptr;
-  if (updater == nullptr) return;
-  loader.whiteList = updater->WhiteList;
-  loader.QAMaintainUrl = updater->QAMaintainUrl;
-  loader.WebSocketAddress = updater->WebSocketAddress;
-  loader.UdpSocketAddress = updater->UdpSocketAddress;
-  loader.IsCompatibleVersion = updater->IsCompatibleVersion;
-  loader.AppStoreURL = updater->AppStoreURL;
-}
 
 LauncherUpdater2::~LauncherUpdater2() { Shutdown(); }
 
@@ -171,18 +71,11 @@ void LauncherUpdater2::Shutdown() {
   if (shuttingDown) return;
   shuttingDown = true;
   listFileStream.reset();
-  // Abort waits for a body delivery under way and stops later ones: afterwards no handler touches a
-  // download's file or downloadedSize. Completions run inside Abort on the main thread and, seeing the
-  // updater going, touch nothing but their own download.
-  for (std::size_t i = requests.size(); i-- > 0;)
-    if (auto request = requests[i]) request->Abort();
+  // Completions run inside Abort on the main thread and, seeing the updater going, touch nothing but their
+  // own download.
+  slots.AbortAll();
   if (auto request = std::exchange(listRequest, nullptr)) request->Abort();
-  if (attempt)
-    for (auto& request : attempt->requests) request->Abort();
-  for (auto& download : slotDownloads)
-    if (download) download->Discard();
-  requests.clear();
-  slotDownloads.clear();
+  versionCheck.Abort();
   waitings.clear();
 }
 
@@ -194,78 +87,22 @@ std::string LauncherUpdater2::CurrentBaseUrl() const {
 void LauncherUpdater2::Run(const std::vector<std::string>& urls, const std::string& opGameId, const std::string& opId) {
   Report(SDKReportName::ON_RUN_UPDATE);
   Funnel(SdkBIEventName::ON_RUN_UPDATE, 2, "");
-  auto current = std::make_shared<Attempt>();
-  current->domains = urls;
-  current->opGameId = opGameId;
-  current->opId = opId;
-  attempt = current;
-  if (urls.empty()) {
-    // Nobody to ask: no reply can ever come, so the player chooses at once.
-    LogConsole::LogError("LauncherUpdater2: no configuration domains");
-    ShowRetryTip(current);
-    return;
-  }
-  const std::weak_ptr<Engine::Object> life = weak_from_this();
-  for (const std::string& domain : urls) {
-    const std::string url = Core::Format("{0}/{1}/{2}", domain, opGameId, opId);
-    const std::optional<Runtime::Uri> uri = Runtime::Uri::TryCreate(url);
-    if (!uri) {
-      // Counted as a failed reply, like an unreachable domain.
-      ++current->reqCompleted;
-      LogConsole::LogWarning(Core::Format("Get cdn failed, state:{0} url:{1} code:{2} rep:{3}", "ERROR", url, -1, ""));
-      if (!current->isSuccessed && current->reqCompleted >= static_cast<int>(current->domains.size()) && Alive())
-        ShowRetryTip(current);
-      continue;
-    }
-    auto request = std::make_shared<Core::HTTPRequest>(*uri);
-    current->requests.push_back(request);
-    request->SetOnComplete(Core::HTTPRequest::RequestCallBack([life, current](std::shared_ptr<Core::HTTPRequest> done) {
-      ++current->reqCompleted;
-      auto strong = life.lock();
-      auto* self = static_cast<LauncherUpdater2*>(strong.get());
-      if (self == nullptr || !self->Alive() || current->isSuccessed) return;
-      self->OnConfigReply(current, done);
-    }));
-    request->Send();
-  }
+  versionCheck.Start(
+      urls, opGameId, opId,
+      Core::WhileAlive(*this, [](LauncherUpdater2& self, const ConfigReply& reply) { self.AcceptReply(reply); }),
+      Core::WhileAlive(*this, [urls, opGameId, opId](LauncherUpdater2& self) { self.ShowRetryTip(urls, opGameId, opId); }));
 }
 
-void LauncherUpdater2::OnConfigReply(const std::shared_ptr<Attempt>& current, const std::shared_ptr<Core::HTTPRequest>& request) {
-  const std::string text = request->GetDownloadedText("");
-  if (!request->IsSuccess()) {
-    LogConsole::LogWarning(Core::Format("Get cdn failed, state:{0} url:{1} code:{2} rep:{3}",
-                                        Core::HTTPRequest::StateName(request->State()), request->Uri().ToString(),
-                                        request->StatusCode(), text));
-  } else {
-    LogConsole::Log("WWWReq:" + text);
-    if (!text.empty()) {
-      json content;
-      bool read = false;
-      try {
-        content = ReadContent(text);
-        read = true;
-      } catch (const std::exception& failure) {
-        LogConsole::LogWarning("Get cdn content error, " + text + "\n" + failure.what());
-      }
-      if (read) {
-        current->isSuccessed = true;
-        AcceptReply(content);
-        return;
-      }
-    }
-  }
-  if (!current->isSuccessed && current->reqCompleted >= static_cast<int>(current->domains.size())) ShowRetryTip(current);
-}
-
-void LauncherUpdater2::ShowRetryTip(const std::shared_ptr<Attempt>& current) {
+void LauncherUpdater2::ShowRetryTip(const std::vector<std::string>& domains, const std::string& opGameId,
+                                    const std::string& opId) {
   Report(SDKReportName::ON_UPDATE_HTTP_ERROR);
-  const std::weak_ptr<Engine::Object> life = weak_from_this();
-  HotfixTip::ShowErrorTip(HotfixTipState::tip1, [life, current](int button) {
+  auto retry = Core::WhileAlive(*this, [domains, opGameId, opId](LauncherUpdater2& self) {
+    self.Run(domains, opGameId, opId);
+  });
+  HotfixTip::ShowErrorTip(HotfixTipState::tip1, [retry](int button) mutable {
     if (button == 1) {
       Report(SDKReportName::ON_PLAYER_SELECT_RETRY_1);
-      auto strong = life.lock();
-      auto* self = static_cast<LauncherUpdater2*>(strong.get());
-      if (self != nullptr && self->Alive()) self->Run(current->domains, current->opGameId, current->opId);
+      retry();
       return;
     }
     Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_1);
@@ -273,71 +110,31 @@ void LauncherUpdater2::ShowRetryTip(const std::shared_ptr<Attempt>& current) {
   });
 }
 
-void LauncherUpdater2::AcceptReply(const json& content) {
+void LauncherUpdater2::AcceptReply(const ConfigReply& reply) {
   Report(SDKReportName::ON_UPDATE_HTTP_1_SUCCESS);
   Funnel(SdkBIEventName::ON_UPDATE_HTTP_1_SUCCESS, 2, "");
 
-  WhiteList = TextOf(content, "whiteList");
-  if (auto qa = TextOf(content, "qaUrl")) QAMaintainUrl = *qa;
-  if (auto address = TextOf(content, "webSocketUrl")) WebSocketAddress = Trim(*address);
-  if (auto address = TextOf(content, "udpSocket")) UdpSocketAddress = Trim(*address);
-
-  const std::string& appVersion = Engine::Application::Version();
-  if (!CheckMainVersion(content.at("version").get<std::string>())) {
-    AppStoreURL = std::nullopt;
-    const json& stores = content.at("forceUpdateArray");
-    if (stores.is_array())
-      for (const json& store : stores)
-        if (store.is_object() && TextOf(store, "name") == Engine::Application::Identifier()) {
-          AppStoreURL = TextOf(store, "address");
-          break;
-        }
-    const std::string allowed = content.at("ex_version").get<std::string>();
-    if (allowed.empty() || allowed.find(appVersion) == std::string::npos) {
+  WhiteList = reply.whiteList;
+  if (reply.qaUrl) QAMaintainUrl = reply.qaUrl;
+  if (reply.webSocketAddress) WebSocketAddress = reply.webSocketAddress;
+  if (reply.udpSocketAddress) UdpSocketAddress = reply.udpSocketAddress;
+  if (reply.updateRequired) {
+    AppStoreURL = reply.storeUrl;
+    if (!reply.compatible) {
       Report(SDKReportName::ON_ALERT_FOUND_NEWVERSION);
-      const std::optional<std::string> store = AppStoreURL;
-      HotfixTip::ShowErrorTip(HotfixTipState::tip5, [store](int button) {
-        if (button == 1) {
-          Report(SDKReportName::ON_PLAYER_SELECT_UPDATE_NEWVERSION);
-          if (store && !store->empty()) {
-            // Only a web page goes to the browser: another scheme could start any handler on the device.
-            const std::optional<Runtime::Uri> uri = Runtime::Uri::TryCreate(*store);
-            if (uri && (uri->Scheme() == "http" || uri->Scheme() == "https")) {
-              LogConsole::Log("LauncherUpdater2: opening the store page " + *store);
-              if (OpenURL) OpenURL(*store);
-            } else {
-              LogConsole::LogError("LauncherUpdater2: the store address is not an http or https address: " + *store);
-            }
-          }
-        } else {
-          Report(SDKReportName::ON_PLAYER_SELECT_NOUPDATE_NEWVERSION);
-        }
-        QuitApplication();
-      });
+      ShowNewVersionTip(AppStoreURL);
       return;
     }
     IsCompatibleVersion = true;
   }
+  if (reply.reviewOpGameId) {
+    SDKModule::SDKTools::opGameId = *reply.reviewOpGameId;
+    if (reply.reviewWebSocketAddress) WebSocketAddress = reply.reviewWebSocketAddress;
+  }
 
-  // Review builds: the lists are split as they are, entries untrimmed.
-  const std::vector<std::string> versions = Split(Trim(content.at("arraignmentVersion").get<std::string>()), ',');
-  const std::vector<std::string> opGameIds = Split(Trim(content.at("arraignmentOpGameId").get<std::string>()), ',');
-  for (std::size_t i = 0; i < versions.size(); ++i)
-    if (versions[i] == appVersion) {
-      if (i < opGameIds.size()) {
-        SDKModule::SDKTools::opGameId = opGameIds[i];
-        if (auto redirect = TextOf(content, "redirectUrl")) WebSocketAddress = Trim(*redirect);
-      }
-      break;
-    }
-
-  const json& servers = content.at("cdnArray2");
-  auto entry = servers.find(appVersion);
-  if (entry != servers.end() && entry->is_array() && !entry->empty()) {
-    std::vector<std::string> bases;
-    for (const json& base : *entry) bases.push_back(base.is_string() ? base.get<std::string>() : base.dump());
-    cdnAddress = bases;
-    Core::ResourceDownloader::UrlAddress = bases;
+  if (reply.contentServers) {
+    cdnAddress = reply.contentServers;
+    Core::ResourceDownloader::UrlAddress = reply.contentServers;
     DoDownloadCDNSettingFile();
     return;
   }
@@ -350,15 +147,23 @@ void LauncherUpdater2::AcceptReply(const json& content) {
   Engine::SceneObject::Destroy(this);
 }
 
-bool LauncherUpdater2::CheckMainVersion(const std::string& verStr) {
-  const std::vector<std::string> mine = Split(Engine::Application::Version(), '.');
-  const std::vector<std::string> theirs = Split(verStr, '.');
-  const std::size_t count = std::min(mine.size(), theirs.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    int a = 0;
-    int b = 0;
-    if (!ParseWhole(mine[i], a) || !ParseWhole(theirs[i], b)) return false;
-    if (a != b) return a > b;
-  }
-  return true;
+void LauncherUpdater2::ShowNewVersionTip(const std::optional<std::string>& store) {
+  HotfixTip::ShowErrorTip(HotfixTipState::tip5, [store](int button) {
+    if (button == 1) {
+      Report(SDKReportName::ON_PLAYER_SELECT_UPDATE_NEWVERSION);
+      if (store && !store->empty()) {
+        // Only a web page goes to the browser: another scheme could start any handler on the device.
+        const std::optional<Runtime::Uri> uri = Runtime::Uri::TryCreate(*store);
+        if (uri && (uri->Scheme() == "http" || uri->Scheme() == "https")) {
+          LogConsole::Log("LauncherUpdater2: opening the store page " + *store);
+          if (OpenURL) OpenURL(*store);
+        } else {
+          LogConsole::LogError("LauncherUpdater2: the store address is not an http or https address: " + *store);
+        }
+      }
+    } else {
+      Report(SDKReportName::ON_PLAYER_SELECT_NOUPDATE_NEWVERSION);
+    }
+    QuitApplication();
+  });
 }

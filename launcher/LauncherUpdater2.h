@@ -2,11 +2,13 @@
 #pragma once
 
 #include "core/CallBack.h"
+#include "launcher/AssetFileInfo.h"
+#include "launcher/DownloadSlots.h"
+#include "launcher/UpdateDownload.h"
+#include "launcher/VersionCheck.h"
 #include "net/HTTPRequest.h"
 #include "platform/engine/Component.h"
 #include "platform/runtime/FileStream.h"
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -16,52 +18,31 @@
 #include <string>
 #include <vector>
 
-class LauncherLoader;
-
-// Added by the launcher when hot update is on. Run asks every configuration domain at once and takes
+// Added by the launcher when hot update is on; it knows nothing of the launcher: its results, OnProgress
+// and OnUpdateCompleted are all the launcher sees. Run asks every configuration domain at once and takes
 // the first good reply: forced update, review build, content servers. With content servers for this
 // version it fetches their file list (or its cache), compares it with the packaged list and the download
 // record, sets the voice files of other languages aside, queues unchanged but absent files for the
 // on-demand downloader, and downloads new or changed files into the hot-update folder, largest first,
 // up to max(8, 2 x processors) at a time, each checked against its line (length and MD5) before it is
-// recorded. Completion invokes OnUpdateCompleted and destroys the component.
+// recorded. Completion invokes OnUpdateCompleted and destroys the component. The requests and the reply
+// are VersionCheck's and ConfigReply's, the comparison FileListDiff's, each try an UpdateDownload and the
+// tries in flight DownloadSlots'.
 //
 // Threads: main thread, except the download body handler, which runs on the HTTP reading thread and
 // touches only its own download's file and digest and downloadedSize. Aborts wait for a delivery under
 // way (HTTPRequest's lock), so a file is closed only once no more body bytes can reach it.
 class LauncherUpdater2 : public Engine::Component {
  public:
-  // One file-list line: "path|md5|size".
-  struct AssetFileInfo {
-    std::string FullStr;  // empty; the whole line
-    std::string Path;     // empty; the line's key (text before the first "|")
-    std::string Md5;      // empty; lower-case hexadecimal digest
-    int Size = 0;         // bytes; 0 when the size is not an integer
-
-    AssetFileInfo() = default;
-    // FullStr = line, Path = key; Path, Md5 and Size from the line when it has exactly three fields.
-    AssetFileInfo(const std::string& key, const std::string& line);
-  };
-
   static constexpr std::int64_t kConfirmBytes = 5242880;  // a larger download asks first (strictly more)
   static constexpr float kProgressInterval = 0.3f;        // seconds between progress reports
-  static constexpr double kStallSeconds = 10;             // real seconds without speed before aborting
 
-  // Adds the updater to the loader's object with the loading screen's OnProgress and the loader's
-  // OnUpdateCompleted as callbacks, then Run.
-  static void RunForLoader(LauncherLoader& loader, const std::vector<std::string>& webAddress,
-                           const std::string& opGameId, const std::string& opId);
-  // Copies the six results into the loader when its object carries an updater.
-  static void CopyResultTo(LauncherLoader& loader);
   // The system browser, given an http or https address. Empty: the address is only logged (the
   // headless engine has no browser).
   static inline std::function<void(const std::string& url)> OpenURL;
 
   // Starts a request attempt: one configuration request per domain, all at once.
   void Run(const std::vector<std::string>& urls, const std::string& opGameId, const std::string& opId);
-  // Whether the application version is at least verStr (compared part by part; a part that is not an
-  // integer gives false).
-  static bool CheckMainVersion(const std::string& verStr);
   // Gets the content servers' file list (the cache of the first base URL when it parses).
   void DoDownloadCDNSettingFile();
   // Compares the fetched list and queues the downloads.
@@ -71,7 +52,7 @@ class LauncherUpdater2 : public Engine::Component {
   // Reports a failed host to the SDK's statistics module (only with the SDK).
   static void VantrelReportNetworkError(const std::string& host, const std::string& desc, const std::string& errScoket);
 
-  // Results and callbacks, read by the launcher inside OnUpdateCompleted.
+  // Results and events; the results are read inside OnUpdateCompleted.
   std::optional<std::string> WhiteList;         // none
   Core::CallBack0 OnUpdateCompleted;            // empty
   Core::CallBack<float, std::string> OnProgress;  // empty; (percent 0..100, "done/total (speed/s)")
@@ -82,7 +63,6 @@ class LauncherUpdater2 : public Engine::Component {
   std::optional<std::string> AppStoreURL;       // none; the store page of a required update
 
   std::string SETTING_FILE_PATH;                // set at wake: the download record "GameRes/list.settings"
-  std::vector<std::shared_ptr<Core::HTTPRequest>> requests;  // downloads in flight, one slot each; null: free
   std::optional<std::vector<std::string>> cdnAddress;        // none; content-server base URLs
   int cdnAddressIndex = 0;                      // rotating position in cdnAddress (modulo its size)
   int downloadThreadLimit = 0;                  // most downloads in flight; 0 holds them back
@@ -91,8 +71,7 @@ class LauncherUpdater2 : public Engine::Component {
   std::atomic<std::int64_t> downloadedSize{0};  // bytes received (added on the reading thread)
   std::int64_t prevDownloadSize = 0;            // downloadedSize at the last progress report
   std::int64_t downloadSpeed = 0;               // smoothed bytes per second
-  int progressCount = 0;                        // downloads in flight
-  double lastExistsSpeedTime = 0;               // real seconds when the speed was last above 0; 0: never
+  DownloadSlots slots;                          // the downloads in flight and the stall guard
   int lastPostDownloadSizeForBI = -10;          // last download percentage reported
   float updateDeltaTime = 0;                    // seconds since the last progress report
   std::unique_ptr<Runtime::FileStream> listFileStream;  // null; the download record, appended while downloading
@@ -108,22 +87,21 @@ class LauncherUpdater2 : public Engine::Component {
   void OnDestroy() override;
 
  private:
-  struct Attempt;
-  struct Download;
-
-  // Main-thread completion of one configuration request of `attempt`.
-  void OnConfigReply(const std::shared_ptr<Attempt>& attempt, const std::shared_ptr<Core::HTTPRequest>& request);
-  // Takes an accepted reply's content: the forced-update dialog, or the file stage, or completion at once.
-  void AcceptReply(const nlohmann::json& content);
-  // The retry-or-quit dialog after every domain of `attempt` failed.
-  void ShowRetryTip(const std::shared_ptr<Attempt>& attempt);
+  // Takes an accepted reply: the results, then the forced-update dialog, or the file stage, or completion
+  // at once.
+  void AcceptReply(const ConfigReply& reply);
+  // The dialog of a required update: the store page (`store`, http or https only) or not, then the quit.
+  static void ShowNewVersionTip(const std::optional<std::string>& store);
+  // The retry-or-quit dialog after every domain failed; a retry runs again with the same domains and ids.
+  void ShowRetryTip(const std::vector<std::string>& domains, const std::string& opGameId, const std::string& opId);
   // Main-thread completion of the file-list fetch (request null: no request could be made).
   void OnListFetched(const std::string& url, const std::string& baseUrl, const std::string& cacheFile,
                      const std::shared_ptr<Core::HTTPRequest>& request);
   // Lets the frame step start downloads and arms the stall guard.
   void StartDownloads();
   // Main-thread completion of one download: checked, recorded and moved into place, or requeued.
-  void OnDownloadCompleted(const std::shared_ptr<Download>& download, const std::shared_ptr<Core::HTTPRequest>& request);
+  void OnDownloadCompleted(const std::shared_ptr<UpdateDownload>& download,
+                           const std::shared_ptr<Core::HTTPRequest>& request);
   // All files are in: the record closes, OnUpdateCompleted runs and the component goes.
   void CompleteUpdate();
   // The base URL downloads go to now (empty without servers).
@@ -131,8 +109,7 @@ class LauncherUpdater2 : public Engine::Component {
   // Closes the record, aborts every request and closes their files. Idempotent.
   void Shutdown();
 
-  std::shared_ptr<Attempt> attempt;             // null; the configuration attempt under way
+  VersionCheck versionCheck;                    // the configuration requests of Run
   std::shared_ptr<Core::HTTPRequest> listRequest;  // null; the file-list fetch in flight
-  std::vector<std::shared_ptr<Download>> slotDownloads;  // the download of each slot of `requests`
   bool shuttingDown = false;                    // Shutdown began: late completions touch nothing
 };

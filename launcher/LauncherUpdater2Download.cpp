@@ -2,6 +2,8 @@
 #include "launcher/LauncherUpdater2.h"
 
 #include "core/TextFormat.h"
+#include "core/WhileAlive.h"
+#include "launcher/FileListDiff.h"
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherUpdater2Detail.h"
 #include "launcher/LauncherUtils.h"
@@ -13,22 +15,19 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
-#include "platform/runtime/Directory.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/runtime/Uri.h"
+#include "sdk/ReportSDK.h"
 #include "sdk/SDKBIEvent.h"
 #include "sdk/SDKManager.h"
 #include "sdk/SDKTools.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 using Core::BundleNaming;
 using Engine::LogConsole;
@@ -37,14 +36,6 @@ using SDKModule::SdkBIEventName;
 using namespace LauncherUpdaterDetail;
 
 namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::int64_t kMaxFileSize = std::int64_t{1} << 31;  // sizes from 2 GiB on are refused
-
-std::string WithoutBom(std::string text) {
-  if (text.compare(0, kBom.size(), kBom) == 0) text.erase(0, kBom.size());
-  return text;
-}
 
 std::string ReadAll(Runtime::Stream& stream) {
   std::string text;
@@ -60,36 +51,6 @@ std::string ReadFileText(const std::string& path) {
 
 void WriteText(Runtime::Stream& stream, std::string_view text) {
   stream.Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-// Non-empty lines of a "\n"-separated text.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::string& line : Split(text, '\n'))
-    if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
-// A file list parses when every non-empty line has exactly three fields.
-bool ListParses(const std::string& text) {
-  for (const std::string& line : Lines(text))
-    if (std::count(line.begin(), line.end(), '|') != 2) return false;
-  return true;
-}
-
-bool ParseInt64(const std::string& text, std::int64_t& value) {
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  return !text.empty() && error == std::errc() && stop == end;
-}
-
-// A list path that may be joined onto the hot-update folder and is not one of its own top-level files.
-bool IsAllowedListPath(const std::string& path) {
-  if (!BundleNaming::IsSafeRelativePath(path)) return false;
-  if (path.find('/') != std::string::npos) return true;
-  return !BundleNaming::EqualsIgnoreCase(path, BundleNaming::FileListName) &&
-         !BundleNaming::StartsWithIgnoreCase(path, std::string(BundleNaming::FileListName) + ".") &&
-         !BundleNaming::EqualsIgnoreCase(path, "VoicePackage.settings");
 }
 
 // The line as a log can show it: control bytes as "\xNN".
@@ -109,24 +70,25 @@ std::string Printable(const std::string& line) {
   return text;
 }
 
-// Whether the line is a voice file of a language this edition does not speak.
-bool IsOtherLanguageVoice(const std::string& path) {
-  struct Voice {
-    std::string_view prefix;
-    bool kept;
-  };
-  const bool taiwan = LauncherUtils::IsTaiWan();
-  const bool korea = LauncherUtils::IsKorea();
-  const bool japan = LauncherUtils::IsJapan();
-  const bool arabic = LauncherUtils::IsArabic();
-  const Voice voices[] = {{"audio/soundbanks/zhhantcn", taiwan},
-                          {"audio/soundbanks/korean", korea},
-                          {"audio/soundbanks/japanese", japan},
-                          {"audio/soundbanks/arabic", arabic},
-                          {"audio/soundbanks/english", !taiwan && !korea && !japan && !arabic}};
-  for (const Voice& voice : voices)
-    if (!voice.kept && BundleNaming::StartsWithIgnoreCase(path, voice.prefix)) return true;
-  return false;
+// The voice language of the operator's edition.
+VoiceEdition OperatorVoiceEdition() {
+  return {LauncherUtils::IsTaiWan(), LauncherUtils::IsKorea(), LauncherUtils::IsJapan(), LauncherUtils::IsArabic()};
+}
+
+// Logs a fetched line the comparison did not use.
+void LogSkipped(const FileListDiff::Skipped& skipped) {
+  switch (skipped.reason) {
+    case FileListDiff::Skipped::Reason::UnsafePath:
+      LogConsole::LogError("LauncherUpdater2: refused a list line with an unsafe path: " + Printable(skipped.line));
+      return;
+    case FileListDiff::Skipped::Reason::NoUsableSize:
+      LogConsole::LogWarning("LauncherUpdater2: skipped a list line without a usable size: " + Printable(skipped.line));
+      return;
+    case FileListDiff::Skipped::Reason::ListedAgain:
+      LogConsole::LogWarning("LauncherUpdater2: skipped an earlier list line of a path listed again: " +
+                             Printable(skipped.line));
+      return;
+  }
 }
 
 void DeleteQuietly(const std::string& path) {
@@ -137,15 +99,6 @@ void DeleteQuietly(const std::string& path) {
 int DownloadLimit() { return std::max(8, 2 * Runtime::Environment::ProcessorCount()); }
 
 }  // namespace
-
-void LauncherUpdater2::Download::Discard() {
-  {
-    std::lock_guard guard(lock);
-    counter = nullptr;
-    file.reset();
-  }
-  DeleteQuietly(partial);
-}
 
 void LauncherUpdater2::DoDownloadCDNSettingFile() {
   const std::string& persistent = Engine::Application::PersistentDataPath();
@@ -169,11 +122,11 @@ void LauncherUpdater2::DoDownloadCDNSettingFile() {
     LogConsole::Log("list.settings: exits");
     std::string text;
     try {
-      text = WithoutBom(ReadFileText(cacheFile));
+      text = AssetFileInfo::WithoutBom(ReadFileText(cacheFile));
     } catch (...) {
       LogConsole::LogWarning("LauncherUpdater2: cannot read " + cacheFile + ": " + Runtime::CurrentExceptionText());
     }
-    if (!text.empty() && ListParses(text)) {
+    if (!text.empty() && AssetFileInfo::ListParses(text)) {
       OnCDNSettingFileDownloaded(text);
       return;
     }
@@ -192,14 +145,10 @@ void LauncherUpdater2::DoDownloadCDNSettingFile() {
   }
   auto request = std::make_shared<Core::HTTPRequest>(*uri);
   listRequest = request;
-  const std::weak_ptr<Engine::Object> life = weak_from_this();
-  request->SetOnComplete(Core::HTTPRequest::RequestCallBack(
-      [life, url, baseUrl, cacheFile](std::shared_ptr<Core::HTTPRequest> done) {
-        auto strong = life.lock();
-        auto* self = static_cast<LauncherUpdater2*>(strong.get());
-        if (self == nullptr || !self->Alive()) return;
-        self->OnListFetched(url, baseUrl, cacheFile, done);
-      }));
+  request->SetOnComplete(Core::HTTPRequest::RequestCallBack(Core::WhileAlive(
+      *this, [url, baseUrl, cacheFile](LauncherUpdater2& self, const std::shared_ptr<Core::HTTPRequest>& done) {
+        self.OnListFetched(url, baseUrl, cacheFile, done);
+      })));
   request->Send();
 }
 
@@ -212,14 +161,12 @@ void LauncherUpdater2::OnListFetched(const std::string& url, const std::string& 
   if (!request || !request->IsSuccess() || text.empty()) {
     Report(SDKReportName::ON_LOAD_CDN_SETTING_FILE_ERROR);
     LogConsole::LogWarning("http connect failed, " + stateName);
-    const std::weak_ptr<Engine::Object> life = weak_from_this();
-    HotfixTip::ShowErrorTip(HotfixTipState::tip2, [life, url, stateName, text](int button) {
+    auto retry = Core::WhileAlive(*this, [](LauncherUpdater2& self) { self.DoDownloadCDNSettingFile(); });
+    HotfixTip::ShowErrorTip(HotfixTipState::tip2, [retry, url, stateName, text](int button) mutable {
       VantrelReportNetworkError(url, stateName, text);
       if (button == 1) {
         Report(SDKReportName::ON_PLAYER_SELECT_RETRY_2);
-        auto strong = life.lock();
-        auto* self = static_cast<LauncherUpdater2*>(strong.get());
-        if (self != nullptr && self->Alive()) self->DoDownloadCDNSettingFile();
+        retry();
         return;
       }
       Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_2);
@@ -229,14 +176,14 @@ void LauncherUpdater2::OnListFetched(const std::string& url, const std::string& 
   }
   Report(SDKReportName::ON_LOAD_CDN_SETTING_FILE_SUCCESS);
   Funnel(SdkBIEventName::ON_LOAD_CDN_SETTING_FILE_SUCCESS, 3, baseUrl);
-  const std::string list = WithoutBom(text);
-  if (ListParses(list)) {
+  const std::string list = AssetFileInfo::WithoutBom(text);
+  if (AssetFileInfo::ListParses(list)) {
     // Written aside and renamed into place: a cache file is either whole or absent.
     const std::string temporary = cacheFile + ".tmp";
     try {
       {
         Runtime::FileStream out(temporary, Runtime::FileMode::Create, Runtime::FileAccess::Write);
-        WriteText(out, kBom);
+        WriteText(out, AssetFileInfo::Bom);
         WriteText(out, list);
       }
       std::filesystem::rename(temporary, cacheFile);
@@ -259,80 +206,36 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
   }
   const std::string folder = persistent + "/GameRes/";
 
-  // Known line of each path, and whether the download record gave it: a recorded file belongs in the
-  // hot-update folder, so the package's (older) copy does not stand in for it.
-  struct Known {
-    std::string line;
-    bool recorded = false;
-  };
-  std::unordered_map<std::string, Known> known;
-  const auto addLines = [&known](const std::string& text, bool recorded) {
-    for (const std::string& line : Lines(WithoutBom(text))) {
-      const auto bar = line.find('|');
-      if (bar != std::string::npos) known[line.substr(0, bar)] = Known{line, recorded};
-    }
-  };
+  std::string packagedList;
+  std::string recordList;
   const std::string packaged = streaming + "/" + std::string(BundleNaming::FileListName);
   try {
     if (Core::BundleSystem::Exists(packaged)) {
       auto stream = Core::BundleSystem::Open(packaged, false);
-      addLines(ReadAll(*stream), false);
+      packagedList = ReadAll(*stream);
     }
   } catch (...) {
     LogConsole::LogError("LauncherUpdater2: cannot read the packaged file list: " + Runtime::CurrentExceptionText());
   }
   try {
-    if (!SETTING_FILE_PATH.empty() && Runtime::File::Exists(SETTING_FILE_PATH)) addLines(ReadFileText(SETTING_FILE_PATH), true);
+    if (!SETTING_FILE_PATH.empty() && Runtime::File::Exists(SETTING_FILE_PATH)) recordList = ReadFileText(SETTING_FILE_PATH);
   } catch (...) {
     LogConsole::LogError("LauncherUpdater2: cannot read the download record: " + Runtime::CurrentExceptionText());
   }
 
-  const std::vector<std::string> lines = Lines(WithoutBom(fetched));
-  waitings.clear();
-  totalBytes = 0;
+  FileListDiff::Places places;
+  places.inHotUpdateFolder = [&folder](const std::string& path) { return Runtime::File::Exists(folder + path); };
+  places.inPackage = [&streaming](const std::string& path) { return Core::BundleSystem::Exists(streaming + "/" + path); };
+  FileListDiff diff = FileListDiff::Compare(packagedList, recordList, fetched, OperatorVoiceEdition(), places);
+  for (const FileListDiff::Skipped& skipped : diff.skipped) LogSkipped(skipped);
+  for (std::string& path : diff.onDemand) Core::ResourceDownloader::Waiting.push_back(std::move(path));
+  waitings = std::move(diff.downloads);
+  totalBytes = diff.totalBytes;
+
   std::string voices;
   for (std::size_t i = 0; cdnAddress && i < cdnAddress->size(); ++i) voices += (i == 0 ? "" : "|") + (*cdnAddress)[i];
   voices += "\n";
-
-  std::unordered_set<std::string> listed;  // paths taken: two downloads must never share one file
-  for (std::size_t i = lines.size(); i-- > 0;) {
-    const std::string& line = lines[i];
-    const auto bar = line.find('|');
-    if (bar == std::string::npos) continue;
-    const std::string key = line.substr(0, bar);
-    if (!IsAllowedListPath(key)) {
-      LogConsole::LogError("LauncherUpdater2: refused a list line with an unsafe path: " + Printable(line));
-      continue;
-    }
-    const std::vector<std::string> fields = Split(line, '|');
-    std::int64_t size = -1;
-    if (fields.size() != 3 || !ParseInt64(fields[2], size) || size < 0 || size >= kMaxFileSize) {
-      LogConsole::LogWarning("LauncherUpdater2: skipped a list line without a usable size: " + Printable(line));
-      continue;
-    }
-    if (!listed.insert(key).second) {
-      LogConsole::LogWarning("LauncherUpdater2: skipped an earlier list line of a path listed again: " + Printable(line));
-      continue;
-    }
-    if (IsOtherLanguageVoice(key)) {
-      voices += line + "\n";
-      continue;
-    }
-    auto found = known.find(key);
-    if (found != known.end() && found->second.line == line) {
-      const bool downloaded = Runtime::File::Exists(folder + key);
-      if (downloaded) continue;
-      if (!found->second.recorded) {
-        if (!Core::BundleSystem::Exists(streaming + "/" + key)) Core::ResourceDownloader::Waiting.push_back(key);
-        continue;
-      }
-      // Recorded but gone (deleted after a failed check, or by hand): fetched again below.
-    }
-    waitings.emplace_back(key, line);
-    totalBytes += waitings.back().Size;
-  }
-  std::stable_sort(waitings.begin(), waitings.end(),
-                   [](const AssetFileInfo& a, const AssetFileInfo& b) { return a.Size < b.Size; });
+  for (const std::string& line : diff.voiceLines) voices += line + "\n";
 
   const std::string voiceFile = folder + "VoicePackage.settings";
   try {
@@ -355,21 +258,19 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
 
   const std::string disk = ReportSDKV1::ReportSDK::GetInstance().availabel_disk_size;
   LogConsole::Log("availabel_disk_size:" + disk);
-  std::int64_t free = 0;
-  if (ParseInt64(disk, free) && free < totalBytes) {
+  const std::optional<std::int64_t> free = Runtime::Text::ParseInteger<std::int64_t>(disk);
+  if (free && *free < totalBytes) {
     Report(SDKReportName::ON_SHOW_DISK_SPACE_NOT_ENOUGH_TIP);
     HotfixTip::ShowSizeUneoughTip(LauncherUtils::FormatSize(totalBytes, true), [](int) { QuitApplication(); });
     return;
   }
   if (totalBytes > kConfirmBytes) {
     Report(SDKReportName::ON_SHOW_DOWNLOAD_TIP);
-    const std::weak_ptr<Engine::Object> life = weak_from_this();
-    HotfixTip::ShowFixSizeTip(LauncherUtils::FormatSize(totalBytes, true), [life](int button) {
+    auto start = Core::WhileAlive(*this, [](LauncherUpdater2& self) { self.StartDownloads(); });
+    HotfixTip::ShowFixSizeTip(LauncherUtils::FormatSize(totalBytes, true), [start](int button) mutable {
       if (button == 1) {
         Report(SDKReportName::ON_PLAYER_SELECT_DOWNLOAD);
-        auto strong = life.lock();
-        auto* self = static_cast<LauncherUpdater2*>(strong.get());
-        if (self != nullptr && self->Alive()) self->StartDownloads();
+        start();
         return;
       }
       Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_3);
@@ -383,8 +284,7 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
 
 void LauncherUpdater2::StartDownloads() {
   downloadThreadLimit = DownloadLimit();
-  // The stall guard watches from the start: a server that never sends a byte is caught as well.
-  lastExistsSpeedTime = Engine::Time::RealtimeSinceStartupAsDouble();
+  slots.Arm(Engine::Time::RealtimeSinceStartupAsDouble());
 }
 
 void LauncherUpdater2::OnUpdate() {
@@ -423,32 +323,18 @@ void LauncherUpdater2::OnUpdate() {
     lastPostDownloadSizeForBI = percent;
   }
 
-  if (progressCount == 0 && waitings.empty()) {
+  if (slots.InFlight() == 0 && waitings.empty()) {
     CompleteUpdate();
     return;
   }
 
   // One start per slot and frame at most: a file that fails at once is tried again next frame, not in a
   // loop within this one.
-  for (int starts = 0; !waitings.empty() && progressCount < downloadThreadLimit && starts < downloadThreadLimit; ++starts)
+  for (int starts = 0; !waitings.empty() && slots.InFlight() < downloadThreadLimit && starts < downloadThreadLimit;
+       ++starts)
     InternalDownload();
 
-  const double now = Engine::Time::RealtimeSinceStartupAsDouble();
-  if (downloadSpeed > 0) {
-    lastExistsSpeedTime = now;
-  } else if (lastExistsSpeedTime > 0 && now - lastExistsSpeedTime > kStallSeconds) {
-    lastExistsSpeedTime = now;
-    for (std::size_t i = requests.size(); i-- > 0;) {
-      std::shared_ptr<Core::HTTPRequest> request = requests[i];
-      if (!request) continue;
-      LogConsole::Log("Aborted: " + request->Uri().ToString());
-      request->Abort();
-      if (requests[i] == request) {
-        requests[i] = nullptr;
-        slotDownloads[i] = nullptr;
-      }
-    }
-  }
+  slots.Watch(Engine::Time::RealtimeSinceStartupAsDouble(), downloadSpeed);
 }
 
 void LauncherUpdater2::CompleteUpdate() {
@@ -470,7 +356,7 @@ void LauncherUpdater2::InternalDownload() {
   AssetFileInfo info = std::move(waitings.back());
   waitings.pop_back();
 
-  auto download = std::make_shared<Download>();
+  auto download = std::make_shared<UpdateDownload>();
   download->baseIndex = Rotate(cdnAddressIndex, cdnAddress->size());
   download->url = (*cdnAddress)[download->baseIndex] + "/" + Core::ResourceDownloader::EncodePath(info.Path);
   download->target = Engine::Application::PersistentDataPath() + "/GameRes/" + info.Path;
@@ -485,10 +371,7 @@ void LauncherUpdater2::InternalDownload() {
     return;
   }
   try {
-    Runtime::Directory::CreateDirectory(Runtime::Directory::GetDirectoryName(download->target));
-    Runtime::File::Delete(download->partial);
-    download->file = std::make_unique<Runtime::FileStream>(download->partial, Runtime::FileMode::Create,
-                                                           Runtime::FileAccess::ReadWrite);
+    download->OpenPartial();
   } catch (...) {
     LogConsole::LogError("LauncherUpdater2: cannot write " + download->partial + ": " + Runtime::CurrentExceptionText());
     waitings.push_back(download->info);
@@ -501,83 +384,28 @@ void LauncherUpdater2::InternalDownload() {
   // Reading thread, under the request's lock: Abort and the completion wait for a delivery under way.
   request->SetOnThreadFrameProgress(Core::HTTPRequest::FrameProgressCallBack(
       [download](std::span<const std::uint8_t> buffer, int offset, int count) {
-        if (count <= 0) return;
-        bool abort = false;
-        {
-          std::lock_guard guard(download->lock);
-          if (!download->file || !download->failure.empty()) return;
-          if (download->written + count > download->info.Size) {
-            download->failure = Core::Format("more than the {0} bytes of its list line", download->info.Size);
-            abort = true;
-          } else {
-            const auto bytes = buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
-            try {
-              download->file->Write(bytes);
-              download->md5.Update(bytes);
-              download->written += count;
-              if (download->counter != nullptr) download->counter->fetch_add(count);
-            } catch (...) {
-              download->failure = Runtime::CurrentExceptionText();
-              abort = true;
-            }
-          }
-        }
-        if (abort)
-          if (auto self = download->request.lock()) self->Abort();
+        download->OnThreadBody(buffer, offset, count);
       }));
-  const std::weak_ptr<Engine::Object> life = weak_from_this();
-  request->SetOnComplete(Core::HTTPRequest::RequestCallBack([life, download](std::shared_ptr<Core::HTTPRequest> done) {
-    auto strong = life.lock();
-    auto* self = static_cast<LauncherUpdater2*>(strong.get());
-    if (self == nullptr || !self->Alive()) {
-      download->Discard();
-      return;
-    }
-    self->OnDownloadCompleted(download, done);
+  auto deliver = Core::WhileAlive(*this, [download](LauncherUpdater2& self, const std::shared_ptr<Core::HTTPRequest>& done) {
+    self.OnDownloadCompleted(download, done);
+  });
+  request->SetOnComplete(Core::HTTPRequest::RequestCallBack([download, deliver](std::shared_ptr<Core::HTTPRequest> done) mutable {
+    deliver(done);
+    // Not delivered, the updater being gone: the try's file goes with it.
+    if (!download->delivered) download->Discard();
   }));
 
-  auto slot = std::find(requests.begin(), requests.end(), nullptr);
-  if (slot == requests.end()) {
-    requests.push_back(request);
-    slotDownloads.push_back(download);
-  } else {
-    *slot = request;
-    slotDownloads[static_cast<std::size_t>(slot - requests.begin())] = download;
-  }
-  progressCount += 1;
+  slots.Put(request, download);
   request->Send();
   if (!request->Processing()) cdnAddressIndex += 1;
 }
 
-void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<Download>& download,
+void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<UpdateDownload>& download,
                                            const std::shared_ptr<Core::HTTPRequest>& request) {
-  // Only the slot that still holds this request: a stall abort may have given it to a newer one.
-  for (std::size_t i = 0; i < requests.size(); ++i)
-    if (requests[i] == request) {
-      requests[i] = nullptr;
-      slotDownloads[i] = nullptr;
-      break;
-    }
-
-  std::int64_t written = 0;
-  std::string failure;
-  std::string md5;
-  {
-    std::lock_guard guard(download->lock);
-    download->counter = nullptr;
-    if (download->file) download->file->Flush();
-    download->file.reset();
-    written = download->written;
-    failure = download->failure;
-    md5 = Runtime::Md5::ToHex(download->md5.Final());
-  }
+  download->delivered = true;
+  slots.Completed(request);
+  auto [written, failure] = download->Finish(request->IsSuccess());
   const AssetFileInfo& info = download->info;
-  if (failure.empty() && request->IsSuccess()) {
-    if (written != info.Size)
-      failure = Core::Format("{0} bytes where its list line says {1}", written, info.Size);
-    else if (!BundleNaming::EqualsIgnoreCase(md5, info.Md5))
-      failure = "MD5 " + md5 + " where its list line says " + info.Md5;
-  }
   bool ok = failure.empty() && request->IsSuccess();
   if (ok) {
     std::error_code error;
@@ -607,14 +435,13 @@ void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<Download>& down
     // The retry goes to the next base URL when this one is still the current one.
     if (Rotate(cdnAddressIndex, cdnAddress->size()) == download->baseIndex) cdnAddressIndex += 1;
   }
-  progressCount -= 1;
 }
 
 void LauncherUpdater2::VantrelReportNetworkError(const std::string& host, const std::string& desc,
                                                  const std::string& errScoket) {
   if (!SDKModule::SDKManager::IsUseSDK() || host.empty()) return;
-  for (const std::string& part : Split(host, '/')) {
-    if (part.empty() || BundleNaming::StartsWithIgnoreCase(part, "http")) continue;
+  for (const std::string& part : Runtime::Text::Split(host, '/')) {
+    if (part.empty() || Runtime::Text::StartsWithIgnoreCase(part, "http")) continue;
     VantrelV4::FuncParams extra = VantrelV4::FuncParams::object();
     extra["host"] = part;
     extra["error"] = errScoket;

@@ -12,6 +12,7 @@
 #include "platform/engine/TextAsset.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/ui/UIPackage.h"
 #include "sdk/SDKTools.h"
 
@@ -42,8 +43,8 @@ std::string FixedTwo(float value) {
   if (negative) text.erase(0, 1);
   const auto e = text.find('e');
   std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
-  int exponent = 0;
-  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+  const int exponent =
+      Runtime::Text::ParseInteger<int>(std::string_view(text).substr(e + 1 + (text[e + 1] == '+' ? 1 : 0))).value_or(0);
   std::int64_t n = 0;
   for (char c : digits) n = n * 10 + (c - '0');
   // value = n * 10^(exponent - 6); hundredths = n * 10^(exponent - 4).
@@ -194,15 +195,4 @@ float LauncherUtils::GetSettingMusicValue() {
   const std::string value = Engine::PreferenceStore::GetString("GAME_SETTINGMUSICBTN", "");
   if (value.empty()) return 1;
   return value.substr(0, value.find('#')) == "0" ? 0.0f : 1.0f;
-}
-
-std::vector<std::string> LauncherUtils::Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
 }

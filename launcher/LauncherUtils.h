@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace UI {
 class UIPackage;
@@ -71,8 +70,6 @@ class LauncherUtils {
   // Above 1 GiB with showGB: "x.xxGB"; above 1 MiB: "x.xxMB"; else "x.xxKB" (exactly 1 MiB is
   // "1024.00KB"). Single precision, rounded half away from zero, "." as the decimal separator.
   static std::string FormatSize(std::int64_t size, bool showGB);
-  // The parts of `text` between separators, empty ones included ("a,,b" -> "a", "", "b"; "" -> "").
-  static std::vector<std::string> Split(const std::string& text, char separator);
 
   // Outside the editor: when "APP_BUILD_GUID" differs from version + "_" + build id, deletes the
   // hot-update folder with everything in it, clears the engine's bundle cache and stores the new key.

@@ -1,6 +1,7 @@
 // Reading and checking the hand-over's files against the download record and the packaged file list.
 #include "launcher/PluginFileChecker.h"
 
+#include "launcher/AssetFileInfo.h"
 #include "launcher/LauncherUtils.h"
 #include "package/BundleNaming.h"
 #include "package/BundleSystem.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/Md5.h"
+#include "platform/runtime/TextUtil.h"
 
 #include <filesystem>
 #include <limits>
@@ -112,20 +114,17 @@ bool PluginFileChecker::ReadWhole(const std::string& path, std::vector<std::uint
 }
 
 void PluginFileChecker::ParseList(const std::string& text, Digests& digests) {
-  std::size_t start = 0;
+  std::string_view lines = text;
   // A byte-order mark before the first line is not part of its path.
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) start = 3;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
+  if (lines.starts_with(AssetFileInfo::Bom)) lines.remove_prefix(AssetFileInfo::Bom.size());
+  for (const std::string& part : Runtime::Text::Split(lines, '\n')) {
+    std::string_view line = part;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    start = end + 1;
     const std::size_t first = line.find('|');
     if (first == std::string_view::npos) continue;
     const std::size_t second = line.find('|', first + 1);
     if (second == std::string_view::npos || line.find('|', second + 1) != std::string_view::npos) continue;
-    digests[std::string(line.substr(0, first))] = BundleNaming::ToLower(line.substr(first + 1, second - first - 1));
+    digests[std::string(line.substr(0, first))] = Runtime::Text::ToLower(line.substr(first + 1, second - first - 1));
   }
 }
 

@@ -35,8 +35,8 @@ class ClientProgramTest : public LauncherFixture {
 
 TEST_F(ClientProgramTest, RunsFromTheDeviceSettingsToTheLoadingScreen) {
   // The test package has no game code: the run is followed up to the full bar only.
-  LauncherSeams::LoadAssemblyDll = [](LauncherLoader&) {};
   ClientOptions options;
+  options.onLauncherAdded = [](LauncherLoader& loader) { loader.steps.LoadAssemblyDll = [](LauncherLoader&) {}; };
   options.deviceSettings = WriteSettings(json::object());
   options.maxFrames = 90;
   options.manualClock = true;

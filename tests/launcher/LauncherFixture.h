@@ -6,7 +6,6 @@
 #include "core/TimerManager.h"
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherLoader.h"
-#include "launcher/LauncherSeams.h"
 #include "package/BundleSystem.h"
 #include "package/Shaders.h"
 #include "platform/android/AndroidLooper.h"
@@ -42,6 +41,7 @@
 #include "sdk/Vantrel.h"
 #include "sdk/VantrelCallAndroid.h"
 #include "tests/launcher/LauncherContent.h"
+#include "tests/support/AndroidDevice.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +60,10 @@ class LauncherFixture : public TestSupport::EngineFixture {
     EngineFixture::SetUp();
     const Tools::BuiltContent& content = Content();
     ResetAll();
+    steps = LauncherLoader::RealSteps();
     static int counter = 0;
     persistent = TestRoot() / ("data-" + std::to_string(++counter));
     std::filesystem::create_directories(persistent);
-    Engine::Application::SetPlatform(Engine::Platform::AndroidDevice);
     Engine::Application::SetPersistentDataPath(persistent.string());
     Engine::Application::SetStreamingAssetsPath(content.package.streamingAssetsPath);
     Engine::Application::SetVersion("1.2.0");
@@ -74,10 +74,10 @@ class LauncherFixture : public TestSupport::EngineFixture {
     package.packageResourcePath = content.package.packagePath;
     package.packageName = "com.example.game";
     package.versionCode = 1;
-    Android::PlayerActivity::Install(package);
-    activity = Android::GameActivity::Install();
-    sdk = Android::QnSdkBridge::Install(Script());
-    reporter = Android::LaunchReporter::Install();
+    const TestSupport::AndroidDevice device = TestSupport::AndroidDevice::Install(package, Script());
+    activity = device.activity;
+    sdk = device.sdk;
+    reporter = device.reporter;
     // The package index, as the launcher builds it when it wakes (the first time in the program).
     Core::BundleSystem::Initialize();
   }
@@ -101,7 +101,7 @@ class LauncherFixture : public TestSupport::EngineFixture {
   }
 
   // The first scene: the object "SDKManager" and the launcher object with a LauncherLoader whose
-  // serialized fields are `fields`; the loader wakes inside the call.
+  // serialized fields are `fields` and whose steps are `steps`; the loader wakes inside the call.
   LauncherLoader* StartLauncher(const nlohmann::json& fields = nlohmann::json::object()) {
     auto manager = Engine::SceneObject::Create(SDKModule::SDKManager::ObjectName);
     manager->AddComponent<SDKModule::SDKManager>();
@@ -110,6 +110,7 @@ class LauncherFixture : public TestSupport::EngineFixture {
     LauncherLoader::RegisterType();
     auto* loader = dynamic_cast<LauncherLoader*>(
         Engine::ComponentTypes::Add(*object, LauncherLoader::TypeName, Engine::SerializedFields(&fields, nullptr)));
+    loader->steps = steps;
     object->SetActive(true);
     return loader;
   }
@@ -136,7 +137,6 @@ class LauncherFixture : public TestSupport::EngineFixture {
   }
 
   static void ResetAll() {
-    LauncherSeams::Reset();
     HotfixTip::Dispose();
     UI::GRoot::ResetForTests();
     UI::UIPackage::RemoveAllPackages();
@@ -155,6 +155,7 @@ class LauncherFixture : public TestSupport::EngineFixture {
     TestSupport::SdkFixture::ResetAll();
   }
 
+  LauncherSteps steps;                // the real steps; a test replaces some before StartLauncher
   std::filesystem::path persistent;  // this test's persistent data folder
   std::shared_ptr<Android::QnSdkBridge> sdk;
   std::shared_ptr<Android::LaunchReporter> reporter;

@@ -222,7 +222,7 @@ TEST_F(LauncherHandOffTest, HandsTheEighteenStartValuesToMainOfPlinthDemo) {
   Engine::Application::SetPlatform(Engine::Platform::AndroidDevice);
   Engine::Application::SetStreamingAssetsPath(LauncherTest::Content().package.streamingAssetsPath);
   DownloadAllPlugins();
-  LauncherSeams::CopyUpdaterResult = [](LauncherLoader& loader) {
+  steps.CopyUpdaterResult = [](LauncherLoader& loader) {
     loader.whiteList = "white";
     loader.QAMaintainUrl = "https://qa.example.test";
     loader.WebSocketAddress = "wss://ws.example.test";

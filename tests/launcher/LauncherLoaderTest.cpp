@@ -213,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"SeasonWithoutCompetitionBundle", "1001", "3", false, "scenes/vru_login.bytes", "logo_eng", "eng",
                   false},
         LoginCase{"SeasonNotAnInteger", "1001", "x3", true, "scenes/vru_login.bytes", "logo_eng", "eng", false},
+        LoginCase{"ASeasonWithTrailingTextIsNoSeason", "1001", "3x", true, "scenes/vru_login.bytes", "logo_eng", "eng",
+                  false},
         LoginCase{"DefaultSeason3", "1001", "3", true, "scenes/vru_login_kvk.bytes", "logo_eng", "eng", true},
         LoginCase{"ArabicSeason3KeepsItsLogo", "1401", "3", true, "scenes/vru_login_kvk.bytes", "logo_ME", "ME",
                   false}),
@@ -258,12 +260,12 @@ INSTANTIATE_TEST_SUITE_P(Builds, BuildChangeTest, ::testing::Values(false, true)
 
 TEST_F(LauncherLoaderTest, ACompletedStartUpWithoutHotUpdateFillsTheBarAndHandsOver) {
   Strings calls;
-  LauncherSeams::CopyUpdaterResult = [&calls](LauncherLoader&) { calls.push_back("copy"); };
-  LauncherSeams::FreeAllConnections = [&calls] { calls.push_back("free"); };
-  LauncherSeams::LoadAssemblyDll = [&calls](LauncherLoader& loader) {
+  steps.CopyUpdaterResult = [&calls](LauncherLoader&) { calls.push_back("copy"); };
+  steps.FreeAllConnections = [&calls] { calls.push_back("free"); };
+  steps.LoadAssemblyDll = [&calls](LauncherLoader& loader) {
     calls.push_back("load " + std::to_string(static_cast<int>(loader.ui->currentValue)));
   };
-  LauncherSeams::RunUpdater = [&calls](LauncherLoader&, const Strings&, const std::string&, const std::string&) {
+  steps.RunUpdater = [&calls](LauncherLoader&, const Strings&, const std::string&, const std::string&) {
     calls.push_back("update");
   };
   LauncherLoader* loader = StartLauncher(BundleMode());
@@ -275,14 +277,14 @@ TEST_F(LauncherLoaderTest, ACompletedStartUpWithoutHotUpdateFillsTheBarAndHandsO
 TEST_F(LauncherLoaderTest, HotUpdateRunsTheUpdaterWithTheDomainsAndIds) {
   Strings seen;
   LauncherLoader* updated = nullptr;
-  LauncherSeams::RunUpdater = [&](LauncherLoader& loader, const Strings& domains, const std::string& opGameId,
+  steps.RunUpdater = [&](LauncherLoader& loader, const Strings& domains, const std::string& opGameId,
                                   const std::string& opId) {
     updated = &loader;
     seen = domains;
     seen.push_back(opGameId);
     seen.push_back(opId);
   };
-  LauncherSeams::LoadAssemblyDll = [](LauncherLoader&) { ADD_FAILURE() << "handed over before the update ended"; };
+  steps.LoadAssemblyDll = [](LauncherLoader&) { ADD_FAILURE() << "handed over before the update ended"; };
   LauncherLoader* loader = StartLauncher(BundleMode({{"IsUseHotUpdate", true}}));
   ASSERT_TRUE(RunUntilReport("ON_SHOW_LOADING"));
   EXPECT_EQ(updated, loader);
@@ -302,7 +304,7 @@ TEST_F(LauncherLoaderTest, TheTestEditionStartsTheLogFile) {
 TEST_F(LauncherLoaderTest, StartsHeadlessFromABuiltPackageToTheLoadingScreen) {
   Engine::Application::SetSystemLanguage("English");
   // The test package has no game code: the start-up is followed up to the full bar only.
-  LauncherSeams::LoadAssemblyDll = [](LauncherLoader&) {};
+  steps.LoadAssemblyDll = [](LauncherLoader&) {};
   LauncherLoader* loader = StartLauncher(BundleMode());
 
   EXPECT_EQ(Engine::Time::TargetFrameRate(), 30);

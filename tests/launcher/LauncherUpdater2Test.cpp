@@ -211,21 +211,6 @@ class LauncherUpdater2Test : public LauncherFixture {
 
 // ---- version check ----
 
-TEST(LauncherUpdater2Version, CheckMainVersionComparesPartByPart) {
-  struct Case {
-    const char* app;
-    const char* required;
-    bool allowed;
-  };
-  for (const Case& c : {Case{"1.2", "1.2.1", true}, Case{"1.10.0", "1.9.9", true}, Case{"1.2.0", "1.2.1", false},
-                        Case{"1.2.0", "1.2.0", true}, Case{"1.3", "1.2.9", true}, Case{"2", "10", false},
-                        Case{"1a.2", "1.2", false}, Case{"1.2.0", "1.2a", false}}) {
-    Engine::Application::SetVersion(c.app);
-    EXPECT_EQ(LauncherUpdater2::CheckMainVersion(c.required), c.allowed) << c.app << " vs " << c.required;
-  }
-  Engine::Application::Reset();
-}
-
 TEST_F(LauncherUpdater2Test, TheFirstDomainFailsTheSecondAnswersAndNoServersForThisVersionCompletesAtOnce) {
   json content = Config();
   content["cdnArray2"] = {{"1.1.0", {Cdn()}}};
@@ -465,21 +450,6 @@ TEST_F(LauncherUpdater2Test, AChangedLineIsDownloadedAgainAndAnUnchangedListComp
   EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "list.settings: exits"), 1);
 }
 
-TEST_F(LauncherUpdater2Test, ARecordedFileMissingFromTheHotUpdateFolderIsFetchedAgainNotTakenFromThePackage) {
-  // The record says a newer copy was downloaded; the file is gone (deleted after a failed check), and the
-  // package still holds its older copy, which must not stand in for it.
-  const std::string newer = Line("uiviews/duqu_qidong.bytes", "newer loading screen");
-  ServeFile("uiviews/duqu_qidong.bytes", "newer loading screen");
-  WriteFile(GameRes("list.settings"), newer + "\n");
-  ServeList({newer});
-  ServeConfig(Config());
-  Start();
-  ASSERT_TRUE(PumpUntil([&] { return Done(); }));
-  EXPECT_EQ(ReadFile(GameRes("uiviews/duqu_qidong.bytes")), "newer loading screen");
-  EXPECT_EQ(ServedCount(prefix + "/cdn/uiviews/duqu_qidong.bytes", 1), 1);
-  EXPECT_TRUE(Core::ResourceDownloader::Waiting.empty());
-}
-
 TEST_F(LauncherUpdater2Test, VoiceFilesOfOtherLanguagesAreSetAsideByEdition) {
   struct Case {
     const char* opId;
@@ -651,7 +621,7 @@ TEST_F(LauncherUpdater2Test, AStalledServerIsAbortedAfterTenSecondsAndTheFilesCo
   const std::string stalled = Servers::Get().Base() + "/stall" + prefix + "/cdn";
   ServeConfig(Config(json::array({Cdn(), stalled})));
   Start();
-  ASSERT_TRUE(PumpUntil([&] { return handle && handle->progressCount == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return handle && handle->slots.InFlight() == 2; }));
   // Not before ten seconds without speed.
   for (int i = 0; i < 9; ++i) Pump(1.0);
   EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "Aborted: " + stalled), 0);
@@ -683,7 +653,7 @@ TEST_F(LauncherUpdater2Test, DestroyedMidDownloadItAbortsClosesItsFilesAndLateCo
 
 TEST_F(LauncherUpdater2Test, TheLauncherRunsTheUpdaterAndCopiesItsResultsWhenItCompletes) {
   Strings calls;
-  LauncherSeams::LoadAssemblyDll = [&calls](LauncherLoader& loader) {
+  steps.LoadAssemblyDll = [&calls](LauncherLoader& loader) {
     calls.push_back("load " + loader.whiteList.value_or("-") + " " + loader.UdpSocketAddress.value_or("-"));
   };
   // The launcher itself waits for an SDK that never starts: only the updater completes the start-up here.
@@ -692,12 +662,13 @@ TEST_F(LauncherUpdater2Test, TheLauncherRunsTheUpdaterAndCopiesItsResultsWhenItC
   json content = Config();
   content["cdnArray2"] = json::object();
   ServeConfig(content);
-  LauncherUpdater2::RunForLoader(*loader, {Domain()}, "100101", "1001");
+  loader->StartUpdater({Domain()}, "100101", "1001");
   ASSERT_TRUE(PumpUntil([&] { return !calls.empty(); }));
   EXPECT_EQ(calls, Strings{"load wl udp:2"});
   EXPECT_EQ(loader->QAMaintainUrl, "qa");
   EXPECT_EQ(loader->WebSocketAddress, "ws://game:1");
   ASSERT_TRUE(PumpUntil([&] { return loader->Owner()->GetComponent<LauncherUpdater2>() == nullptr; }));
+  EXPECT_FALSE(loader->updater);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "sdk/SDKTools.h"
 #include "sdk/Vantrel.h"
 #include "sdk/VantrelCallAndroid.h"
+#include "tests/support/AndroidDevice.h"
 #include "tests/support/EngineFixture.h"
 
 namespace TestSupport {
@@ -77,14 +78,13 @@ class SdkFixture : public EngineFixture {
     EngineFixture::SetUp();
     ResetAll();
     Core::ThreadHelper::Init();
-    Engine::Application::SetPlatform(Engine::Platform::AndroidDevice);
     Android::PackageFacts package;
     package.packageName = "com.example.game";
     package.versionCode = 42;
-    Android::PlayerActivity::Install(package);
-    activity = Android::GameActivity::Install();
-    sdk = Android::QnSdkBridge::Install(Script());
-    reporter = Android::LaunchReporter::Install("OpenGL ES 3.2 V@415.0");
+    const AndroidDevice device = AndroidDevice::Install(package, Script(), "OpenGL ES 3.2 V@415.0");
+    activity = device.activity;
+    sdk = device.sdk;
+    reporter = device.reporter;
   }
   void TearDown() override {
     Runtime::ThreadPool::WaitForIdle();
