@@ -27,13 +27,7 @@ class ThreadHelperTest : public TestSupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    ThreadHelper::ResetForTests();
     Core::Logger::SetOnLogException(Core::CallBack<std::string>(&exceptions, &Sink::Take));
-  }
-  void TearDown() override {
-    Core::Logger::SetOnLogException({});
-    ThreadHelper::ResetForTests();
-    EngineFixture::TearDown();
   }
 
   // Runs `body` on a thread of its own and waits for it.
