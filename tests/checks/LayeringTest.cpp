@@ -86,8 +86,8 @@ TEST(LayeringTest, TheRuleReadsIncludesAsTheTableSays) {
       {"graphics", "#include \"launcher/LauncherLoader.h\"", false},
       {"launcher", "#include \"sdk/SDKManager.h\"", true},
       {"launcher", "#include \"tests/support/Hex.h\"", false},
-      {"core", "#include \"Logger.h\"", false},      // not root-relative
-      {"core", "#include <core/Logger.h>", false},   // a project header as a system header
+      {"core", "#include \"Logger.h\"", false},     // not root-relative
+      {"core", "#include <core/Logger.h>", false},  // a project header as a system header
       {"core", "#include <boost/asio.hpp>", true},
       {"core", "// #include \"net/CSocket.h\"", true},  // a comment includes nothing
       {"core", "const char* text = \"#include \\\"net/CSocket.h\\\"\";", true},

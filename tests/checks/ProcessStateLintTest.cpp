@@ -22,7 +22,8 @@ struct Reset {
 // Every reset declared in `text`. Scopes are followed by their braces: a `{` opens the class or struct
 // named last in the text since the previous `;`, `{` or `}` (an enum class opens no class scope).
 std::vector<Reset> ResetsIn(const std::string& text, const std::string& file) {
-  static const std::regex declaration(R"(\bstatic\s+(?:inline\s+)?[\w:<>,\s\*&]*?\b(Reset(?:[A-Z]\w*)?)\s*\(\s*(?:void\s*)?\))");
+  static const std::regex declaration(
+      R"(\bstatic\s+(?:inline\s+)?[\w:<>,\s\*&]*?\b(Reset(?:[A-Z]\w*)?)\s*\(\s*(?:void\s*)?\))");
   static const std::regex classHead(R"(\b(class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?(\w+))");
   static const std::regex enumBefore(R"(\benum\s*$)");
   const std::string code = Blanked(text);
@@ -70,8 +71,8 @@ ResetSources ReadResetSources() {
   sources.own = Blanked(ReadText(Root() / "tests/support/ProcessState.cpp"));
   sources.all = sources.own;
   static const std::regex testHeader(R"re(#\s*include\s*"(tests/[^"]+)")re");
-  for (auto it = std::sregex_iterator(sources.own.begin(), sources.own.end(), testHeader);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(sources.own.begin(), sources.own.end(), testHeader); it != std::sregex_iterator();
+       ++it) {
     sources.doors.push_back(Root() / (*it)[1].str());
     sources.all += "\n" + Blanked(ReadText(sources.doors.back()));
   }

@@ -16,8 +16,8 @@ inline std::filesystem::path Root() { return std::filesystem::path(CLIENT_SOURCE
 
 // The folders of the system itself (tools, bench, tests and fuzz are not).
 inline const std::vector<std::string>& SystemFolders() {
-  static const std::vector<std::string> folders = {"platform", "data",     "core",  "net",     "package",
-                                                   "sdk",      "audio",    "graphics", "launcher"};
+  static const std::vector<std::string> folders = {"platform", "data",  "core",     "net",     "package",
+                                                   "sdk",      "audio", "graphics", "launcher"};
   return folders;
 }
 
