@@ -126,7 +126,7 @@ class HttpFixture : public NetFixture {
     ASSERT_TRUE(servers.certificates && servers.certificates->Ok()) << "openssl could not make the test certificates";
     ASSERT_TRUE(servers.nginx && servers.nginx->Running()) << "nginx did not start: " << (servers.nginx ? servers.nginx->ErrorLog() : "");
     AddHost("localhost", {"127.0.0.1"});
-    // Four slots per origin, whatever the machine (the pool sizes its slots again from the count).
+    // Four slots per origin, whatever the machine (the connection pool sizes its slots from the count).
     Runtime::Environment::SetProcessorCount(4);
     Core::HTTPConnections::ResetForTests();
   }
