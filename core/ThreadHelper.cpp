@@ -2,6 +2,7 @@
 #include "core/ThreadHelper.h"
 
 #include "core/Logger.h"
+#include "platform/engine/FrameDriver.h"
 #include "platform/engine/Time.h"
 #include "platform/runtime/ThreadPool.h"
 
@@ -36,19 +37,19 @@ void RunBatch(const std::vector<CallBack0>& batch) {
 
 }  // namespace
 
-std::atomic<std::thread::id> ThreadHelper::mainThread{};
+std::atomic<bool> ThreadHelper::initialized{false};
 std::mutex ThreadHelper::callBacksLock;
 std::vector<CallBack0> ThreadHelper::callBacks = WithCapacity();
 std::vector<CallBack0> ThreadHelper::excuteings = WithCapacity();
 bool ThreadHelper::pumping = false;
 int ThreadHelper::excutedFrameId = -1;
 
-void ThreadHelper::Init() { mainThread.store(std::this_thread::get_id()); }
-
-bool ThreadHelper::IsMainThread() {
-  std::thread::id main = mainThread.load();
-  return main != std::thread::id() && main == std::this_thread::get_id();
+void ThreadHelper::Init() {
+  assert(Engine::FrameDriver::IsMainThread());
+  initialized.store(true);
 }
+
+bool ThreadHelper::IsMainThread() { return initialized.load() && Engine::FrameDriver::IsMainThread(); }
 
 void ThreadHelper::QueueOnMainThread(CallBack0 callback) {
   if (IsMainThread()) {
@@ -60,7 +61,7 @@ void ThreadHelper::QueueOnMainThread(CallBack0 callback) {
 }
 
 void ThreadHelper::Update() {
-  assert(mainThread.load() == std::thread::id() || IsMainThread());
+  assert(!initialized.load() || IsMainThread());
   excutedFrameId = Engine::Time::FrameCount();
   if (pumping) {
     // A pump from inside a callback: its own batch, so the outer walk is left as it was.
@@ -95,7 +96,7 @@ void ThreadHelper::QueueOnThreadPool(WorkCallback callBack, std::any state) {
 }
 
 void ThreadHelper::ResetForTests() {
-  mainThread.store(std::thread::id());
+  initialized.store(false);
   {
     std::lock_guard<std::mutex> guard(callBacksLock);
     callBacks = WithCapacity();

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace Core {
@@ -21,10 +20,12 @@ class ThreadHelper {
   // CallBack: pool work is never compared or bound to an object, so the pool's own form is passed through).
   using WorkCallback = std::function<void(std::any state)>;
 
-  // Records the calling thread as the main thread. Called once by the launcher when it wakes.
+  // Opens the main thread's direct path: from now on a call on the engine's main thread
+  // (Engine::FrameDriver::IsMainThread, the only record of it) runs at once. Called once by the launcher
+  // when it wakes, on the main thread.
   static void Init();
 
-  // Whether the calling thread is the recorded main thread; false for every thread before Init.
+  // Whether the calling thread is the engine's main thread and Init has run; false for every thread before.
   static bool IsMainThread();
 
   // On the main thread: runs `callback` at once, inside the call; a failure reaches the caller.
@@ -44,16 +45,16 @@ class ThreadHelper {
   static int ExcutedFrameId() { return excutedFrameId; }
   static void SetExcutedFrameId(int frameId) { excutedFrameId = frameId; }
 
-  // Tests only: forgets the main thread, drops queued work and sets ExcutedFrameId back to -1.
+  // Tests only: undoes Init, drops queued work and sets ExcutedFrameId back to -1.
   static void ResetForTests();
 
  private:
-  static std::atomic<std::thread::id> mainThread;  // empty id until Init: no thread is the main thread
-  static std::mutex callBacksLock;                 // guards `callBacks`
-  static std::vector<CallBack0> callBacks;         // queued by other threads, capacity 32; under the lock
-  static std::vector<CallBack0> excuteings;        // the outermost pump's batch, capacity 32; main thread
-  static bool pumping;                             // false; true while the outermost pump runs `excuteings`
-  static int excutedFrameId;                       // -1; frame number of the last pump
+  static std::atomic<bool> initialized;      // false until Init: before it every call queues
+  static std::mutex callBacksLock;           // guards `callBacks`
+  static std::vector<CallBack0> callBacks;   // queued by other threads, capacity 32; under the lock
+  static std::vector<CallBack0> excuteings;  // the outermost pump's batch, capacity 32; main thread
+  static bool pumping;                       // false; true while the outermost pump runs `excuteings`
+  static int excutedFrameId;                 // -1; frame number of the last pump
 };
 
 }  // namespace Core

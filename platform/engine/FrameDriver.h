@@ -39,7 +39,8 @@ class FrameDriver {
   // frame is paced to the target frame rate. Returns whether `done` held.
   static bool RunUntil(const std::function<bool()>& done, int maxFrames);
 
-  // Whether the caller is the engine's main thread (the thread that started the process).
+  // Whether the caller is the engine's main thread: the thread that started the process. The process's
+  // only record of its main thread; the system's main-thread queue asks it.
   static bool IsMainThread();
   // True while a frame is running.
   static bool InFrame();

@@ -16,6 +16,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <openssl/ssl.h>
 
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/ExceptionText.h"
@@ -44,6 +45,10 @@ class Pool {
   static Pool& Instance() {
     static Pool* const instance = [] {
       auto* pool = new Pool();
+      // Exit handlers run in reverse order of registration, and OpenSSL registers its clean-up when it is
+      // first initialised; that clean-up must run after the threads are joined, or the per-thread state
+      // of a thread that used TLS is never freed. So OpenSSL is initialised before the pool registers.
+      OPENSSL_init_ssl(0, nullptr);
       std::atexit(&Pool::StopAtExit);
       return pool;
     }();

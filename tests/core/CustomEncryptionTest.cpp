@@ -2,6 +2,7 @@
 #include "core/CustomEncryption.h"
 
 #include "data/EmbeddedData.h"
+#include "tests/core/CustomEncryptionTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-namespace Core {
-
-// Test-only: makes the next use load the table again.
-struct CustomEncryptionTestAccess {
-  static void Reset() { CustomEncryption::ResetTable(); }
-};
-
-}  // namespace Core
 
 namespace {
 

@@ -27,13 +27,7 @@ class ThreadHelperTest : public TestSupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    ThreadHelper::ResetForTests();
     Core::Logger::SetOnLogException(Core::CallBack<std::string>(&exceptions, &Sink::Take));
-  }
-  void TearDown() override {
-    Core::Logger::SetOnLogException({});
-    ThreadHelper::ResetForTests();
-    EngineFixture::TearDown();
   }
 
   // Runs `body` on a thread of its own and waits for it.
@@ -47,18 +41,26 @@ class ThreadHelperTest : public TestSupport::EngineFixture {
 };
 
 TEST_F(ThreadHelperTest, BeforeInitEveryThreadQueuesAndNoneIsMain) {
-  std::vector<std::string> ran;
-  bool workerIsMain = true;
-  EXPECT_FALSE(ThreadHelper::IsMainThread());
-  ThreadHelper::QueueOnMainThread([&] { ran.push_back("main"); });
-  OnOtherThread([&] {
-    workerIsMain = ThreadHelper::IsMainThread();
-    ThreadHelper::QueueOnMainThread([&] { ran.push_back("worker"); });
-  });
-  EXPECT_FALSE(workerIsMain);
-  EXPECT_TRUE(ran.empty());  // even the main thread's call waited
-  ThreadHelper::Update();
-  EXPECT_EQ(ran, (std::vector<std::string>{"main", "worker"}));
+  // Fresh, then once more after Init and the tests' reset: the reset undoes Init.
+  for (const bool afterReset : {false, true}) {
+    if (afterReset) {
+      ThreadHelper::Init();
+      ThreadHelper::ResetForTests();
+    }
+    std::vector<std::string> ran;
+    bool workerIsMain = true;
+    EXPECT_TRUE(Engine::FrameDriver::IsMainThread());  // the engine knows its main thread; the queue waits for Init
+    EXPECT_FALSE(ThreadHelper::IsMainThread());
+    ThreadHelper::QueueOnMainThread([&] { ran.push_back("main"); });
+    OnOtherThread([&] {
+      workerIsMain = ThreadHelper::IsMainThread();
+      ThreadHelper::QueueOnMainThread([&] { ran.push_back("worker"); });
+    });
+    EXPECT_FALSE(workerIsMain);
+    EXPECT_TRUE(ran.empty()) << afterReset;  // even the main thread's call waited
+    ThreadHelper::Update();
+    EXPECT_EQ(ran, (std::vector<std::string>{"main", "worker"})) << afterReset;
+  }
 }
 
 TEST_F(ThreadHelperTest, AfterInitTheMainThreadRunsAtOnceAndOthersWaitForThePump) {

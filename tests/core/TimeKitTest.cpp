@@ -14,17 +14,7 @@ using Core::DateTime;
 using Core::TimeKit;
 using Engine::FrameDriver;
 
-class TimeKitTest : public TestSupport::EngineFixture {
- protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    TimeKit::ResetForTests();
-  }
-  void TearDown() override {
-    TimeKit::ResetForTests();
-    EngineFixture::TearDown();
-  }
-};
+using TimeKitTest = TestSupport::EngineFixture;
 
 TEST_F(TimeKitTest, ResetTimeTakesTheServerTimeAsTheMidpointOfTheTurnaround) {
   constexpr std::int64_t server = 1'700'000'000'123;

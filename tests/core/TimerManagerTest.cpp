@@ -35,14 +35,8 @@ class TimerManagerTest : public TestSupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    TimerManager::ResetForTests();
     Core::Logger::SetOnLogException(Core::CallBack<std::string>(&exceptions, &Sink::Take));
     FrameDriver::Step(1.0);  // both clocks at 1 s: every time below is a binary fraction, exact in a float
-  }
-  void TearDown() override {
-    Core::Logger::SetOnLogException({});
-    TimerManager::ResetForTests();
-    EngineFixture::TearDown();
   }
 
   // One frame of `seconds`, then the poll (as the application component does once a frame).

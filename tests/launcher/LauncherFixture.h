@@ -59,7 +59,6 @@ class LauncherFixture : public TestSupport::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     const Tools::BuiltContent& content = Content();
-    ResetAll();
     steps = LauncherLoader::RealSteps();
     static int counter = 0;
     persistent = TestRoot() / ("data-" + std::to_string(++counter));
@@ -80,12 +79,6 @@ class LauncherFixture : public TestSupport::EngineFixture {
     reporter = device.reporter;
     // The package index, as the launcher builds it when it wakes (the first time in the program).
     Core::BundleSystem::Initialize();
-  }
-  void TearDown() override {
-    Engine::FrameDriver::Reset();
-    Runtime::ThreadPool::WaitForIdle();
-    ResetAll();
-    EngineFixture::TearDown();
   }
 
   // The scripted SDK each test starts with.
@@ -134,25 +127,6 @@ class LauncherFixture : public TestSupport::EngineFixture {
   static void MountResources() {
     ASSERT_TRUE(Engine::Resources::Mount(std::make_unique<Runtime::FileStream>(
         Content().builtinResources, Runtime::FileMode::Open, Runtime::FileAccess::Read)));
-  }
-
-  static void ResetAll() {
-    HotfixTip::Dispose();
-    UI::GRoot::ResetForTests();
-    UI::UIPackage::RemoveAllPackages();
-    UI::UIPackage::unloadBundleByToolkit = true;
-    UI::UIObjectFactory::Clear();
-    UI::GTween::Reset();
-    Core::Shaders::Bundle = nullptr;
-    Engine::Resources::Unmount();
-    Engine::PreferenceStore::Close();
-    Engine::PreferenceStore::DeleteAll();
-    Engine::Screen::Reset();
-    Engine::EngineSettings::Reset();
-    Engine::SplashScreen::Reset();
-    Engine::Caching::Reset();
-    Engine::Time::SetTargetFrameRate(-1);
-    TestSupport::SdkFixture::ResetAll();
   }
 
   LauncherSteps steps;                // the real steps; a test replaces some before StartLauncher

@@ -132,15 +132,6 @@ class LauncherHandOffTest : public LauncherFixture {
     fs::copy(HandOffContent().gameFolder, streaming, fs::copy_options::recursive);
     Engine::Application::SetPlatform(Engine::Platform::DesktopPlayer);
     Engine::Application::SetStreamingAssetsPath(streaming.string());
-    Script::MetadataImages::Reset();
-  }
-  void TearDown() override {
-    LauncherFixture::TearDown();
-    Script::MetadataImages::Reset();
-    Core::Logger::SetOnLog(nullptr);
-    Core::Logger::SetOnLogWarn(nullptr);
-    Core::Logger::SetOnLogError(nullptr);
-    Core::Logger::SetOnLogException(nullptr);
   }
 
   // Runs the start-up in bundle mode until it handed over or refused to.

@@ -91,8 +91,6 @@ class LauncherUpdater2Test : public LauncherFixture {
     Core::ThreadHelper::Init();
     Runtime::Environment::SetProcessorCount(4);
     Core::HTTPConnections::ResetForTests();
-    Core::ResourceDownloader::UrlAddress.reset();
-    Core::ResourceDownloader::Waiting.clear();
     Engine::Application::SetIdentifier("com.example.game");
     UI::UIObjectFactory::SetPackageItemExtension(LauncherAlert::URL, [] { return std::make_shared<LauncherAlert>(); });
     HotfixTip::Inst().IsUseAssetBundle = true;
@@ -106,11 +104,6 @@ class LauncherUpdater2Test : public LauncherFixture {
     for (int i = 0; i < 3; ++i) Pump();
     Runtime::ThreadPool::WaitForIdle();
     for (int i = 0; i < 2; ++i) Pump();
-    LauncherUpdater2::OpenURL = nullptr;
-    Core::ResourceDownloader::UrlAddress.reset();
-    Core::ResourceDownloader::Waiting.clear();
-    Runtime::Environment::SetProcessorCount(0);
-    Core::HTTPConnections::ResetForTests();
     LauncherFixture::TearDown();
   }
 

@@ -3,6 +3,7 @@
 #include "net/CSocketCrypto.h"
 
 #include "data/EmbeddedData.h"
+#include "tests/net/CSocketCryptoTestAccess.h"
 #include "tests/platform/runtime/PeerProcess.h"
 #include "tests/support/Hex.h"
 
@@ -17,15 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace Core {
-
-// Test-only: makes the next use load the key table again.
-struct CSocketCryptoTestAccess {
-  static void Reset() { CSocketCrypto::ResetKeys(); }
-};
-
-}  // namespace Core
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,23 @@ using TestSupport::kTlsWrong;
 
 class CSocketHTTPTest : public HttpFixture {
  protected:
-  // Connects a new HTTP connection and waits for its result.
+  // Connects a new HTTP connection and waits for its result (delivered on the connection's thread).
   std::shared_ptr<CSocketHTTP> Connect(const std::string& host, int port, bool secure, std::vector<bool>& results) {
     auto socket = std::static_pointer_cast<CSocketHTTP>(NewConnection(Core::CSocketType::SOCKET_HTTP));
     socket->SetSecure(secure);
-    socket->Connect(host, port, Core::CallBack<bool>([&results](bool ok) { results.push_back(ok); }), 10);
-    EXPECT_TRUE(PumpUntil([&] { return !results.empty(); }));
+    socket->Connect(host, port, Core::CallBack<bool>([this, &results](bool ok) {
+                      std::lock_guard guard(resultsLock);
+                      results.push_back(ok);
+                    }),
+                    10);
+    EXPECT_TRUE(PumpUntil([&] {
+      std::lock_guard guard(resultsLock);
+      return !results.empty();
+    }));
     return socket;
   }
+
+  std::mutex resultsLock;  // guards the results Connect fills
 };
 
 TEST_F(CSocketHTTPTest, CertificateNamingTheHostVerifiesWithSniForNamesOnly) {

@@ -2,6 +2,7 @@
 #include "net/CSocketStream.h"
 
 #include "platform/engine/LogConsole.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,14 @@ const std::string kMalformed = "InvalidProtocolBufferException.malformedVarint()
 class CSocketStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::LogConsole::Reset();
+    TestSupport::ResetProcessState();
     Engine::LogConsole::SetEcho(false);
     listener_ = Engine::LogConsole::AddListener(
         [this](const std::string& message, const std::string&, Engine::LogLevel level) {
           if (level == Engine::LogLevel::Error) errors.push_back(message);
         });
   }
-  void TearDown() override { Engine::LogConsole::Reset(); }
+  void TearDown() override { TestSupport::ResetProcessState(); }
 
   static void Fill(CSocketStream& stream, const Bytes& bytes) {
     stream.Write(bytes);

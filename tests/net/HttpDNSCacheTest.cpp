@@ -1,6 +1,8 @@
 // The resolver's cache: one second of validity on a monotonic clock.
 #include "net/HttpDNSCache.h"
 
+#include "tests/support/ProcessState.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,13 +18,10 @@ using Core::HttpDNSCache;
 class HttpDNSCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HttpDNSCache::ResetForTests();
+    TestSupport::ResetProcessState();
     HttpDNSCache::SetClockForTests([this] { return now; });
   }
-  void TearDown() override {
-    HttpDNSCache::SetClockForTests({});
-    HttpDNSCache::ResetForTests();
-  }
+  void TearDown() override { TestSupport::ResetProcessState(); }
   std::int64_t now = 5000;  // ms
 };
 

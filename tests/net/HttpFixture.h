@@ -126,7 +126,7 @@ class HttpFixture : public NetFixture {
     ASSERT_TRUE(servers.certificates && servers.certificates->Ok()) << "openssl could not make the test certificates";
     ASSERT_TRUE(servers.nginx && servers.nginx->Running()) << "nginx did not start: " << (servers.nginx ? servers.nginx->ErrorLog() : "");
     AddHost("localhost", {"127.0.0.1"});
-    // Four slots per origin, whatever the machine.
+    // Four slots per origin, whatever the machine (the connection pool sizes its slots from the count).
     Runtime::Environment::SetProcessorCount(4);
     Core::HTTPConnections::ResetForTests();
   }
@@ -136,8 +136,6 @@ class HttpFixture : public NetFixture {
     PumpFrames(3);
     Runtime::ThreadPool::WaitForIdle();
     PumpFrames(2);
-    Runtime::Environment::SetProcessorCount(0);
-    Core::HTTPConnections::ResetForTests();
     NetFixture::TearDown();
   }
 

@@ -55,11 +55,7 @@ class NetFixture : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    Core::ThreadHelper::ResetForTests();
     Core::ThreadHelper::Init();
-    Core::TimerManager::ResetForTests();
-    Core::HttpDNS::ResetForTests();
-    Core::HttpDNSCache::SetClockForTests({});
     hosts = std::make_shared<HostsTable>();
     auto table = hosts;
     Runtime::Dns::SetLookupForTests([table](const std::string& host) { return table->Lookup(host); });
@@ -73,10 +69,6 @@ class NetFixture : public EngineFixture {
     Runtime::Dns::SetLookupForTests([](const std::string&) -> std::vector<Runtime::IPAddress> {
       throw Runtime::SocketException(Runtime::SocketError::HostNotFound);
     });
-    Core::HttpDNS::ResetForTests();
-    Core::HttpDNSCache::SetClockForTests({});
-    Core::TimerManager::ResetForTests();
-    Core::ThreadHelper::ResetForTests();
     connections.clear();
     EngineFixture::TearDown();
   }

@@ -35,15 +35,7 @@ class BundleSystemTest : public TestSupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    Access::Reset();
-    Android::JavaRegistry::Reset();
     folder_ = TestFolder();
-  }
-  void TearDown() override {
-    Access::Reset();
-    Android::JavaRegistry::Reset();
-    Core::BundleStreamFile::CloseAll();
-    EngineFixture::TearDown();
   }
 
   // An Android device with this package installed.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "package/BundleSystem.h"
+#include "tests/package/BundleSystemTestAccess.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -13,32 +14,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-namespace Core {
-
-// Test-only: the archive slots and the remembered Android answers.
-struct BundleSystemTestAccess {
-  static void Reset() {
-    BundleSystem::BaseAPKStream.reset();
-    BundleSystem::MainZIPStream.reset();
-    BundleSystem::PatchZIPStream.reset();
-    BundleSystem::BaseAPKFiles.reset();
-    BundleSystem::MainZIPFiles.reset();
-    BundleSystem::PatchZIPFiles.reset();
-    BundleSystem::packagePath.clear();
-    BundleSystem::versionCode = 0;
-  }
-  static const BundleSystem::EntryMap* Base() { return BundleSystem::BaseAPKFiles.get(); }
-  static const BundleSystem::EntryMap* Main() { return BundleSystem::MainZIPFiles.get(); }
-  static const BundleSystem::EntryMap* Patch() { return BundleSystem::PatchZIPFiles.get(); }
-  static const std::shared_ptr<SharedFileStream>& BaseStream() { return BundleSystem::BaseAPKStream; }
-  static const std::shared_ptr<SharedFileStream>& MainStream() { return BundleSystem::MainZIPStream; }
-  static const std::shared_ptr<SharedFileStream>& PatchStream() { return BundleSystem::PatchZIPStream; }
-  static const std::string& PackagePath() { return BundleSystem::packagePath; }
-  static std::int32_t VersionCode() { return BundleSystem::versionCode; }
-};
-
-}  // namespace Core
 
 namespace PackageFixtures {
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Application.h"
 #include "platform/runtime/Environment.h"
 #include "tests/net/NetFixture.h"
+#include "tests/package/ResourceDownloaderTestAccess.h"
 #include "tests/platform/runtime/NginxProcess.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace Core {
-struct ResourceDownloaderTestAccess {
-  static void Reset() {
-    ResourceDownloader::Downloading().clear();
-    ResourceDownloader::UrlAddress.reset();
-    ResourceDownloader::Waiting.clear();
-  }
-  static std::size_t InFlight() { return ResourceDownloader::Downloading().size(); }
-};
-}  // namespace Core
 
 namespace {
 
@@ -95,7 +85,6 @@ class ResourceDownloaderTest : public TestSupport::NetFixture {
         << (Servers::Get().nginx ? Servers::Get().nginx->ErrorLog() : "no folder");
     Runtime::Environment::SetProcessorCount(4);
     Core::HTTPConnections::ResetForTests();
-    ResourceDownloaderTestAccess::Reset();
     std::ofstream(Servers::Get().OrderLog(), std::ios::trunc);
     Core::Logger::SetOnLogError(Core::CallBack<std::string>([this](std::string text) { errors.push_back(text); }));
   }
@@ -104,10 +93,6 @@ class ResourceDownloaderTest : public TestSupport::NetFixture {
     PumpFrames(3);
     Runtime::ThreadPool::WaitForIdle();
     PumpFrames(2);
-    Core::Logger::SetOnLogError(nullptr);
-    ResourceDownloaderTestAccess::Reset();
-    Runtime::Environment::SetProcessorCount(0);
-    Core::HTTPConnections::ResetForTests();
     NetFixture::TearDown();
   }
 

@@ -7,17 +7,8 @@
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Shader.h"
+#include "tests/package/ShadersTestAccess.h"
 #include "tests/platform/engine/ContentFixture.h"
-
-namespace Core {
-struct ShadersTestAccess {
-  static void Reset() {
-    Shaders::shaders().clear();
-    Shaders::Bundle.reset();
-  }
-  static std::size_t CacheSize() { return Shaders::shaders().size(); }
-};
-}  // namespace Core
 
 namespace {
 
@@ -28,16 +19,10 @@ class ShadersTest : public TestSupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    Core::ShadersTestAccess::Reset();
     Core::Logger::SetOnLogError(Core::CallBack<std::string>([this](std::string text) { errors.push_back(text); }));
     Shaders::LoadAllShaders(Engine::AssetBundle::LoadFromStream(StreamOf(BuildBundle(
         "allshaders.bytes", json::array({{{"type", "shader"}, {"name", "Custom/Water"}}, {{"type", "shader"}, {"name", "Custom/Sky"}}})))));
     ASSERT_NE(Shaders::Bundle, nullptr);
-  }
-  void TearDown() override {
-    Core::Logger::SetOnLogError(nullptr);
-    Core::ShadersTestAccess::Reset();
-    EngineFixture::TearDown();
   }
   std::vector<std::string> errors;
 };

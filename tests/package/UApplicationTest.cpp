@@ -31,15 +31,6 @@ using Engine::LogLevel;
 
 class UApplicationTest : public TestSupport::NetFixture {
  protected:
-  void TearDown() override {
-    Core::HTTPConnections::ResetForTests();
-    NetFixture::TearDown();
-    Core::Logger::SetOnLog(nullptr);
-    Core::Logger::SetOnLogWarn(nullptr);
-    Core::Logger::SetOnLogError(nullptr);
-    Core::Logger::SetOnLogException(nullptr);
-    Core::Logger::isEditor = false;
-  }
   static UApplication* Start() { return Engine::SceneObject::Create("Game")->AddComponent<UApplication>(); }
 };
 

@@ -76,7 +76,6 @@ class SdkFixture : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    ResetAll();
     Core::ThreadHelper::Init();
     Android::PackageFacts package;
     package.packageName = "com.example.game";
@@ -88,7 +87,6 @@ class SdkFixture : public EngineFixture {
   }
   void TearDown() override {
     Runtime::ThreadPool::WaitForIdle();
-    ResetAll();
     EngineFixture::TearDown();
   }
 
@@ -125,26 +123,6 @@ class SdkFixture : public EngineFixture {
       if (call.method.rfind("invoke", 0) == 0 && call.module == moduleName && call.function == funcName)
         found.push_back(call);
     return found;
-  }
-
- public:
-  // Every SDK-side singleton and stand-in back to its start state (also used by the launcher's tests).
-  static void ResetAll() {
-    SDKModule::SDKManager::ResetForTests();
-    SDKModule::SDKTools::ResetForTests();
-    VantrelV4::Vantrel::ResetForTests();
-    VantrelV4::VantrelCallAndroid::ResetForTests();
-    VantrelV4::Classes::AndroidCallVantrel::ResetForTests();
-    ReportSDKV1::ReportSDK::ResetForTests();
-    CrashReport::CrashReportClient::Reset();
-    Core::HttpDNS::ResetForTests();
-    Core::TimerManager::ResetForTests();
-    Core::ThreadHelper::ResetForTests();
-    Android::AndroidLooper::Reset();
-    Android::SceneMessenger::Reset();
-    Android::JavaRegistry::Reset();
-    Android::DeviceFacts::Reset();
-    Android::NativeLibrary::SetIsX86Arch(false);
   }
 
  protected:

@@ -1,4 +1,5 @@
-// Test fixture: a fresh headless engine on the manual clock, with the log console captured.
+// Test fixture: the whole process state fresh (a headless engine on the manual clock), with the log console
+// captured.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/LogConsole.h"
+#include "tests/support/ProcessState.h"
 
 namespace TestSupport {
 
@@ -21,20 +23,15 @@ struct LoggedLine {
 class EngineFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::FrameDriver::Reset();
-    Engine::LogConsole::Reset();
+    ResetProcessState();
     Engine::LogConsole::SetEcho(false);
-    Engine::Application::Reset();
     listener_ = Engine::LogConsole::AddListener(
         [this](const std::string& message, const std::string&, Engine::LogLevel level) {
           std::lock_guard<std::mutex> guard(lock_);
           lines_.push_back({level, message});
         });
   }
-  void TearDown() override {
-    Engine::FrameDriver::Reset();
-    Engine::LogConsole::Reset();
-  }
+  void TearDown() override { ResetProcessState(); }
 
   std::vector<LoggedLine> Lines() {
     std::lock_guard<std::mutex> guard(lock_);

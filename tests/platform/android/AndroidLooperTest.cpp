@@ -9,17 +9,7 @@ namespace {
 
 using Android::AndroidLooper;
 
-class AndroidLooperTest : public TestSupport::EngineFixture {
- protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    AndroidLooper::Reset();
-  }
-  void TearDown() override {
-    AndroidLooper::Reset();
-    EngineFixture::TearDown();
-  }
-};
+using AndroidLooperTest = TestSupport::EngineFixture;
 
 TEST_F(AndroidLooperTest, WorkRunsOnItsTurnInPostingOrder) {
   std::vector<std::string> ran;

@@ -4,6 +4,7 @@
 #include "platform/android/JavaObject.h"
 #include "platform/android/JavaRegistry.h"
 #include "platform/runtime/Exceptions.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using namespace Android;
 class ClassHandleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    JavaRegistry::Reset();
+    TestSupport::ResetProcessState();
     auto tools = JavaClass::Create("com.example.Tools");
     tools->SetStaticField("answer", 42);
     tools->SetStaticField("name", std::string("tools"));
@@ -38,7 +39,7 @@ class ClassHandleTest : public ::testing::Test {
     tools->AddStaticMethod("crash", [](const JavaArgs&) -> JavaValue { throw std::runtime_error("boom"); });
     JavaRegistry::Register(tools);
   }
-  void TearDown() override { JavaRegistry::Reset(); }
+  void TearDown() override { TestSupport::ResetProcessState(); }
 };
 
 std::string JavaFailure(const std::function<void()>& action) {

@@ -5,6 +5,7 @@
 #include "platform/android/JavaObject.h"
 #include "platform/android/JavaRegistry.h"
 #include "platform/runtime/Exceptions.h"
+#include "tests/support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using namespace Android;
 class ObjectHandleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    JavaRegistry::Reset();
+    TestSupport::ResetProcessState();
     auto counter = JavaClass::Create("com.example.Counter");
     counter->AddMethod("add", [](JavaObject& self, const JavaArgs& args) -> JavaValue {
       const std::int32_t total = std::get<std::int32_t>(self.GetField("total")) + ArgAs<std::int32_t>(args, 0);
@@ -46,7 +47,7 @@ class ObjectHandleTest : public ::testing::Test {
     JavaRegistry::Register(counter);
     JavaRegistry::Register(factory);
   }
-  void TearDown() override { JavaRegistry::Reset(); }
+  void TearDown() override { TestSupport::ResetProcessState(); }
 };
 
 TEST_F(ObjectHandleTest, CallsFieldsAndObjectsAsResultsAndArguments) {

@@ -33,18 +33,11 @@ class QnSdkBridgeTest : public TestSupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    Reset();
     receiver = Engine::SceneObject::Create("SDKManager")->AddComponent<Receiver>();
   }
   void TearDown() override {
     Runtime::ThreadPool::WaitForIdle();
-    Reset();
     EngineFixture::TearDown();
-  }
-  static void Reset() {
-    Android::JavaRegistry::Reset();
-    Android::AndroidLooper::Reset();
-    Android::SceneMessenger::Reset();
   }
   Receiver* receiver = nullptr;
 };

@@ -30,12 +30,7 @@ class SceneMessengerTest : public TestSupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    SceneMessenger::Reset();
     listener = Engine::SceneObject::Create("Receiver")->AddComponent<Listener>();
-  }
-  void TearDown() override {
-    SceneMessenger::Reset();
-    EngineFixture::TearDown();
   }
   Listener* listener = nullptr;
 };

@@ -21,7 +21,6 @@ class CrashReportClientTest : public TestSupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    CrashReportClient::Reset();
     const char* tmp = std::getenv("CLIENT_TEST_TMP");
     // ctest runs every case as a process of its own, side by side: one folder per case.
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -30,7 +29,7 @@ class CrashReportClientTest : public TestSupport::EngineFixture {
     Engine::Application::SetPersistentDataPath(folder.string());
   }
   void TearDown() override {
-    CrashReportClient::Reset();
+    CrashReportClient::Close();  // no report reaches the folder while it is removed
     std::filesystem::remove_all(folder);
     EngineFixture::TearDown();
   }

@@ -1,6 +1,8 @@
 // Tests of the preference store: typed round trips through the file, save boundaries, odd keys, failures.
 #include "platform/engine/PreferenceStore.h"
 
+#include "tests/support/ProcessState.h"
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -60,7 +62,7 @@ class Peer {
 class PreferenceStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset();
+    TestSupport::ResetProcessState();
     const char* root = std::getenv("CLIENT_TEST_TMP");
     const fs::path base = root != nullptr ? fs::path(root) : fs::temp_directory_path();
     fs::create_directories(base);
@@ -69,16 +71,11 @@ class PreferenceStoreTest : public ::testing::Test {
     folder_ = pattern;
   }
   void TearDown() override {
-    Reset();
+    TestSupport::ResetProcessState();
     if (!folder_.empty()) fs::remove_all(folder_);
   }
 
   std::string File(const std::string& name = "preferences.sqlite") const { return (folder_ / name).string(); }
-
-  static void Reset() {
-    PreferenceStore::Close();
-    PreferenceStore::DeleteAll();
-  }
 
   static void Reopen(const std::string& path) {
     PreferenceStore::Close();

@@ -8,16 +8,9 @@ namespace {
 using Engine::Screen;
 using Engine::ScreenOrientation;
 
-class ScreenTest : public TestSupport::EngineFixture {
- protected:
-  void TearDown() override {
-    Screen::Reset();
-    EngineFixture::TearDown();
-  }
-};
+using ScreenTest = TestSupport::EngineFixture;
 
 TEST_F(ScreenTest, AutoRotationKeepsAnAllowedOrientationOrTurnsToTheFirstAllowed) {
-  Screen::Reset();
   EXPECT_EQ(Screen::Orientation(), ScreenOrientation::Portrait);
   Screen::SetAutorotateToPortrait(false);
   Screen::SetAutorotateToPortraitUpsideDown(false);

@@ -9,7 +9,6 @@ namespace {
 using SplashScreenTest = TestSupport::EngineFixture;
 
 TEST_F(SplashScreenTest, FinishesAfterItsLength) {
-  Engine::SplashScreen::Reset();
   EXPECT_TRUE(Engine::SplashScreen::IsFinished());
   Engine::SplashScreen::SetLengthFrames(2);
   EXPECT_FALSE(Engine::SplashScreen::IsFinished());
@@ -17,7 +16,6 @@ TEST_F(SplashScreenTest, FinishesAfterItsLength) {
   EXPECT_FALSE(Engine::SplashScreen::IsFinished());
   Engine::FrameDriver::Step();
   EXPECT_TRUE(Engine::SplashScreen::IsFinished());
-  Engine::SplashScreen::Reset();
 }
 
 }  // namespace

@@ -31,12 +31,12 @@ struct Observed {
   std::mutex lock;
   std::condition_variable changed;
 
+  // Notifies under the lock: a waiter that sees its condition may end the state's life as soon as it has
+  // the lock back, so the notification must be over by then.
   template <class F>
   void Update(F&& f) {
-    {
-      std::lock_guard guard(lock);
-      f();
-    }
+    std::lock_guard guard(lock);
+    f();
     changed.notify_all();
   }
   template <class P>

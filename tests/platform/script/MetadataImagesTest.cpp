@@ -2,6 +2,8 @@
 // once the load returns.
 #include "platform/script/MetadataImages.h"
 
+#include "tests/support/ProcessState.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +17,8 @@ using Script::MetadataImages;
 
 class MetadataImagesTest : public ::testing::Test {
  protected:
-  void SetUp() override { MetadataImages::Reset(); }
-  void TearDown() override { MetadataImages::Reset(); }
+  void SetUp() override { TestSupport::ResetProcessState(); }
+  void TearDown() override { TestSupport::ResetProcessState(); }
 };
 
 std::vector<std::uint8_t> Payload(std::size_t size) {

@@ -26,7 +26,6 @@ TEST_F(GRootTest, TheDesignSizeFitsTheScreenByTheSmallerRatio) {
   root.AddChild(panel);
   panel->MakeFullScreen();
   EXPECT_FLOAT_EQ(panel->Width(), root.Width());
-  Engine::Screen::Reset();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Test fixture of the UI toolkit: a fresh headless engine with the toolkit's root, packages, bindings and tweens reset.
+// Test fixture of the UI toolkit: a fresh headless engine; the process reset covers the toolkit's root, packages,
+// bindings and tweens.
 #pragma once
 
 #include "platform/engine/FrameDriver.h"
@@ -10,23 +11,6 @@
 
 namespace UITest {
 
-class UIFixture : public TestSupport::EngineFixture {
- protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    Reset();
-  }
-  void TearDown() override {
-    Reset();
-    EngineFixture::TearDown();
-  }
-  static void Reset() {
-    UI::GRoot::ResetForTests();
-    UI::UIPackage::RemoveAllPackages();
-    UI::UIPackage::unloadBundleByToolkit = true;
-    UI::UIObjectFactory::Clear();
-    UI::GTween::Reset();
-  }
-};
+using UIFixture = TestSupport::EngineFixture;
 
 }  // namespace UITest

@@ -89,8 +89,6 @@ class ContentBuilderTest : public TestSupport::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    Core::BundleSystemTestAccess::Reset();
-    Android::JavaRegistry::Reset();
     folder_ = TestFolder();
     content_ = folder_ / "content";
     WriteFile(content_ / "tex/atlas.raw", Pattern(16, 1));
@@ -104,9 +102,6 @@ class ContentBuilderTest : public TestSupport::EngineFixture {
     WriteText(folder_ / "description.json", kDescription.dump(2));
   }
   void TearDown() override {
-    Core::BundleSystemTestAccess::Reset();
-    Android::JavaRegistry::Reset();
-    Core::BundleStreamFile::CloseAll();
     Engine::ComponentTypes::Unregister("Skin");
     EngineFixture::TearDown();
   }
