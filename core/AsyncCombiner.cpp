@@ -17,9 +17,16 @@ struct AsyncCombiner::State {
     --count;
     if (count <= 0 && Ready) Complete();
   }
+  // A failing completion is logged and goes no further: the part that finished last (often a foreign
+  // completion loop) must not see it.
   void Complete() const {
     const CallBack0 callBack = OnComplete;  // the callback may replace OnComplete
-    if (callBack) callBack();
+    if (!callBack) return;
+    try {
+      callBack();
+    } catch (...) {
+      Logger::LogCurrentException();
+    }
   }
 };
 
