@@ -22,9 +22,10 @@ namespace {
 using Core::BundleNaming;
 using Engine::LogConsole;
 
-// A file list as text; empty (with nothing logged) when there is none.
-std::string ReadListText(const std::string& path) {
-  if (!Core::BundleSystem::Exists(path)) return {};
+// A file list as text; empty (with nothing logged) when there is none, and then `present` is false.
+std::string ReadListText(const std::string& path, bool& present) {
+  present = Core::BundleSystem::Exists(path);
+  if (!present) return {};
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!PluginFileChecker::ReadWhole(path, bytes, error)) {
@@ -37,10 +38,13 @@ std::string ReadListText(const std::string& path) {
 }  // namespace
 
 PluginFileChecker::PluginFileChecker() : hotUpdateFolder_(LauncherUtils::GetHotUpdateFolder()) {
+  bool recordPresent = false;
   if (!hotUpdateFolder_.empty())
-    ParseList(ReadListText(hotUpdateFolder_ + std::string(BundleNaming::FileListName)), record_);
+    ParseList(ReadListText(hotUpdateFolder_ + std::string(BundleNaming::FileListName), recordPresent), record_);
   const std::string& streaming = Engine::Application::StreamingAssetsPath();
-  ParseList(ReadListText(streaming + "/" + std::string(BundleNaming::FileListName)), packaged_);
+  ParseList(ReadListText(streaming + "/" + std::string(BundleNaming::FileListName), packagedListPresent_), packaged_);
+  if (!packagedListPresent_)
+    LogConsole::Log("LauncherLoader: the package has no file list: its own files are used as installed");
 }
 
 std::string PluginFileChecker::ListKey(const std::string& fileName) {
@@ -76,7 +80,7 @@ PluginFileChecker::File PluginFileChecker::Read(const std::string& fileName) {
   file.found = true;
   std::string reason;
   if (!ReadWhole(packaged, file.bytes, reason)) reason = "cannot be read: " + reason;
-  else reason = Check(file.bytes, packaged_, key, "the packaged file list");
+  else if (packagedListPresent_) reason = Check(file.bytes, packaged_, key, "the packaged file list");
   if (!reason.empty()) {
     file.bytes.clear();
     file.error = fileName + ": the packaged copy " + packaged + " " + reason;

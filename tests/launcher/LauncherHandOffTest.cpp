@@ -409,6 +409,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TamperedDownloadNoPackagedCopy", kImage1, true, "none", "aot_1.bytes"}),
     [](const auto& info) { return info.param.label; });
 
+TEST_F(LauncherHandOffTest, APackageWithoutAFileListHandsOverWithItsOwnCopies) {
+  ASSERT_TRUE(fs::remove(Packaged("list.settings")));
+  // A download that does not match its record is still refused; the packaged copy runs in its place.
+  Download(kPlinthDemo, ServerFile(HandOffContent(), kPlinthDemo));
+  Flip(Hot(kPlinthDemo));
+  Start();
+  ASSERT_TRUE(HandedOver());
+  EXPECT_EQ(Script::MetadataImages::LoadedCount(), 5u);
+  EXPECT_EQ(CountLogged(LogLevel::Log, LoadedFrom("Plinth-Demo") + Packaged(kPlinthDemo).string()), 1);
+  EXPECT_EQ(CountLogged(LogLevel::Error, Hot(kPlinthDemo).string() + " does not match the download record"), 1);
+  EXPECT_FALSE(fs::exists(Hot(kPlinthDemo)));
+  EXPECT_EQ(CountLogged(LogLevel::Log, "the package has no file list"), 1);
+}
+
 TEST_F(LauncherHandOffTest, ABundleChangedAfterItsCheckIsNotWhatRuns) {
   Download(kPlinthDemo, ServerFile(HandOffContent(), kPlinthDemo));
   loader_ = StartLauncher({{"IsUseAssetBundle", true}});
