@@ -1,6 +1,7 @@
 // The join counter with handles.
 #include "core/AsyncCombiner.h"
 
+#include "core/ContainedCall.h"
 #include "core/Logger.h"
 
 #include <limits>
@@ -21,12 +22,7 @@ struct AsyncCombiner::State {
   // completion loop) must not see it.
   void Complete() const {
     const CallBack0 callBack = OnComplete;  // the callback may replace OnComplete
-    if (!callBack) return;
-    try {
-      callBack();
-    } catch (...) {
-      Logger::LogCurrentException();
-    }
+    CallEachContained(callBack);
   }
 };
 

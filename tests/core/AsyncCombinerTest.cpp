@@ -79,11 +79,11 @@ TEST(AsyncCombinerTest, CompletionWithoutCallbackAndReplacedDuringCompletion) {
 TEST(AsyncCombinerTest, FailingCompletionIsLoggedAsAnExceptionAndNeverEscapes) {
   std::vector<std::string> exceptions;
   Core::Logger::SetOnLogException(Core::CallBack<std::string>([&](std::string text) { exceptions.push_back(text); }));
-  int calls = 0;
+  int calls = 0, after = 0;
   Core::AsyncCombiner combiner(Core::CallBack0([&] {
     ++calls;
     throw std::runtime_error("completion failed");
-  }));
+  }) + Core::CallBack0([&] { ++after; }));
   auto part = combiner.CreateAsyncHandle();
   auto late = combiner.CreateAsyncHandle();
   late->Finish();
@@ -96,6 +96,7 @@ TEST(AsyncCombinerTest, FailingCompletionIsLoggedAsAnExceptionAndNeverEscapes) {
   EXPECT_NO_THROW(empty.ReadyAsync());     // fires from ReadyAsync
   Core::Logger::SetOnLogException(nullptr);
   EXPECT_EQ(calls, 2);
+  EXPECT_EQ(after, 1);  // the function after the failing one still ran
   EXPECT_EQ(exceptions, (std::vector<std::string>{"std::runtime_error: completion failed", "std::logic_error: at ready"}));
 }
 
