@@ -1,6 +1,7 @@
 // Reading and checking the hand-over's files against the download record and the packaged file list.
 #include "launcher/PluginFileChecker.h"
 
+#include "core/OutsideText.h"
 #include "launcher/AssetFileInfo.h"
 #include "launcher/LauncherUtils.h"
 #include "package/BundleNaming.h"
@@ -139,6 +140,7 @@ std::string PluginFileChecker::Check(const std::vector<std::uint8_t>& bytes, con
   const std::string actual =
       Runtime::Md5::HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (actual != found->second)
-    return std::string("does not match ") + listName + " (MD5 " + actual + ", listed " + found->second + ")";
+    return std::string("does not match ") + listName + " (MD5 " + actual + ", listed " + Core::QuoteOutside(found->second, 64) +
+           ")";
   return {};
 }

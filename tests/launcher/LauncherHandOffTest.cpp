@@ -423,6 +423,21 @@ TEST_F(LauncherHandOffTest, APackageWithoutAFileListHandsOverWithItsOwnCopies) {
   EXPECT_EQ(CountLogged(LogLevel::Log, "the package has no file list"), 1);
 }
 
+TEST_F(LauncherHandOffTest, AnOverlongDigestInTheDownloadRecordIsQuotedBounded) {
+  Download(kPlinthDemo, ServerFile(HandOffContent(), kPlinthDemo), false);
+  AppendLine(Hot("list.settings"), std::string(kPlinthDemo) + "|" + std::string(100000, 'a') + "|5");
+  Start();
+  ASSERT_TRUE(HandedOver());
+  int quoted = 0;
+  for (const auto& line : Lines())
+    if (line.message.find(" does not match the download record") != std::string::npos) {
+      ++quoted;
+      EXPECT_LT(line.message.size(), 1024u);
+      EXPECT_NE(line.message.find("more bytes"), std::string::npos);
+    }
+  EXPECT_EQ(quoted, 1);
+}
+
 TEST_F(LauncherHandOffTest, ABundleChangedAfterItsCheckIsNotWhatRuns) {
   Download(kPlinthDemo, ServerFile(HandOffContent(), kPlinthDemo));
   loader_ = StartLauncher({{"IsUseAssetBundle", true}});
