@@ -1,6 +1,7 @@
 // The join counter with handles.
 #include "core/AsyncCombiner.h"
 
+#include "core/ContainedCall.h"
 #include "core/Logger.h"
 
 #include <limits>
@@ -17,9 +18,11 @@ struct AsyncCombiner::State {
     --count;
     if (count <= 0 && Ready) Complete();
   }
+  // A failing completion is logged and goes no further: the part that finished last (often a foreign
+  // completion loop) must not see it.
   void Complete() const {
     const CallBack0 callBack = OnComplete;  // the callback may replace OnComplete
-    if (callBack) callBack();
+    CallEachContained(callBack);
   }
 };
 

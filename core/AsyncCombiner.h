@@ -13,7 +13,8 @@ class AsyncHandle;
 // ReadyAsync only count down; OnComplete fires at the last finish after ReadyAsync, or at ReadyAsync when
 // all parts are done (also when there were none). A later finish that leaves the count at 0 or below fires
 // it again. Handles share the combiner's state, so a part may finish after the combiner is gone.
-// Main thread only.
+// A completion function that throws is reported through Logger::LogException and the others still run;
+// neither Finish nor ReadyAsync passes it on. Main thread only.
 class AsyncCombiner {
  public:
   explicit AsyncCombiner(CallBack0 OnComplete);

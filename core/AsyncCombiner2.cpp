@@ -1,10 +1,7 @@
 // The handle-less join counter and its completion event.
 #include "core/AsyncCombiner2.h"
 
-#include "core/Logger.h"
-
-#include <exception>
-#include <memory>
+#include "core/ContainedCall.h"
 
 namespace Core {
 
@@ -26,17 +23,7 @@ void AsyncCombiner2::CompleteEvent::Invoke() const {
     std::lock_guard lock(mutex);
     copy = subscribers;
   }
-  const auto* entries = copy.Entries();
-  if (entries == nullptr) return;
-  for (const CallBack0::Entry& entry : *entries) {
-    std::shared_ptr<const void> hold;  // keeps a shared target alive during its call
-    if (entry.tracked && !(hold = entry.life.lock())) continue;
-    try {
-      entry.thunk();
-    } catch (...) {
-      Logger::LogCurrentException();
-    }
-  }
+  CallEachContained(copy);
 }
 
 void AsyncCombiner2::BeginAsync() { ++count; }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/LZ4ChunkWriter.h"
 #include "platform/engine/Application.h"
@@ -29,15 +30,32 @@ void AppendNumber(std::string& out, int value, int digits) {
   while (length > 0) out += text[--length];
 }
 
-void WriteAll(int fd, const std::uint8_t* data, std::size_t size, std::int64_t at) {
-  while (size > 0) {
-    ssize_t n = ::pwrite(fd, data, size, at);
+// Writes `size` bytes at file position `at`; returns how many were written before a failure (`size` when
+// none), with the reason in `error`.
+std::size_t WriteAt(int fd, const std::uint8_t* data, std::size_t size, std::int64_t at, std::string& error) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pwrite(fd, data + done, size - done, at + static_cast<std::int64_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw Runtime::IOException(std::string("log write failed: ") + std::strerror(errno));
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    at += n;
+    if (n <= 0) {
+      error = std::string("log write failed: ") + std::strerror(n < 0 ? errno : EIO);
+      return done;
+    }
+    done += static_cast<std::size_t>(n);
   }
+  return done;
+}
+
+// The local time and its milliseconds, now.
+std::tm LocalNow(int& milliseconds) {
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  milliseconds = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  if (milliseconds < 0) milliseconds += 1000;
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  return local;
 }
 
 }  // namespace
@@ -91,41 +109,54 @@ void FileLogger::OnDestroy() { CloseFile(); }
 
 void FileLogger::Append(const std::string& message, const std::string& stack, Engine::LogLevel level) {
   if (stream < 0) return;
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  int millis = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  if (millis < 0) millis += 1000;
-  std::tm local{};
-  ::localtime_r(&seconds, &local);
+  int millis = 0;
+  const std::tm local = LocalNow(millis);
   stringBuilder.clear();
-  AppendEntry(stringBuilder, local, millis, level, message, stack);
-  try {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(stringBuilder.data());
-    std::size_t size = stringBuilder.size();
-    if (buffer.size() + size > kWriteBufferSize) FlushBuffer();
-    if (size >= kWriteBufferSize) {
-      WriteAll(stream, bytes, size, written);
-      written += static_cast<std::int64_t>(size);
-    } else {
-      buffer.insert(buffer.end(), bytes, bytes + size);
-    }
-  } catch (const std::exception&) {
-    // A full disk must not turn every later log line into another failure: drop the entry.
-    buffer.clear();
+  if (dropped > 0) {
+    // The entry after a gap says how large the gap is.
+    AppendEntry(stringBuilder, local, millis, Engine::LogLevel::Warning,
+                "FileLogger: " + std::to_string(dropped) + " log entries were left out: the log file could not be written",
+                "");
   }
+  AppendEntry(stringBuilder, local, millis, level, message, stack);
+  if (Store(stringBuilder)) dropped = 0;
+  else ++dropped;
 }
 
-void FileLogger::FlushBuffer() {
-  if (stream < 0 || buffer.empty()) return;
-  WriteAll(stream, buffer.data(), buffer.size(), written);
-  written += static_cast<std::int64_t>(buffer.size());
-  buffer.clear();
+bool FileLogger::Store(std::string_view entries) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(entries.data());
+  const std::size_t size = entries.size();
+  // A failed flush keeps what it could not write; entries then gather up to the buffer's size.
+  if (buffer.size() + size > kWriteBufferSize) FlushBuffer();
+  if (buffer.size() + size <= kWriteBufferSize) {
+    buffer.insert(buffer.end(), bytes, bytes + size);
+    return true;
+  }
+  // Too large for the buffer: written directly, and only behind everything written before it.
+  if (!buffer.empty()) return false;
+  std::string error;
+  const std::size_t done = WriteAt(stream, bytes, size, written, error);
+  if (done == size) {
+    written += static_cast<std::int64_t>(size);
+    return true;
+  }
+  // A torn entry does not stay in the file; what follows is written where the log ended.
+  if (done > 0 && ::ftruncate(stream, written) != 0) written += static_cast<std::int64_t>(done);
+  return false;
+}
+
+bool FileLogger::FlushBuffer() {
+  if (stream < 0 || buffer.empty()) return true;
+  flushError.clear();
+  const std::size_t done = WriteAt(stream, buffer.data(), buffer.size(), written, flushError);
+  written += static_cast<std::int64_t>(done);
+  buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(done));
+  return buffer.empty();
 }
 
 bool FileLogger::CompressToLZ4Stream(Runtime::MemoryStream& outStream) {
   if (stream < 0) return false;
-  FlushBuffer();
+  if (!FlushBuffer()) throw Runtime::IOException(flushError);
   std::int64_t end = written;  // later entries continue from here
   if (end == 0) return false;
   LZ4ChunkWriter writer(outStream, LZ4ChunkWriter::Mode::Fast, static_cast<int>(kChunkSize));
@@ -150,11 +181,7 @@ void FileLogger::CloseFile() {
     listener = 0;
   }
   if (stream < 0) return;
-  try {
-    FlushBuffer();
-  } catch (const std::exception&) {
-    // The process goes on without the tail of its log.
-  }
+  FlushBuffer();  // on failure the process goes on without the tail of its log
   ::close(stream);
   stream = -1;
 }

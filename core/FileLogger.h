@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -17,7 +18,10 @@ namespace Core {
 
 // Each run starts an empty log. Every console message appends an entry: the local time as
 // "yyyy-MM-dd HH:mm:ss.fff", a space, the level name and ":" on the first line, the message on the second,
-// the stack text on the third. Writes go through a 64 KiB buffer. Main thread only.
+// the stack text on the third. Writes go through a 64 KiB buffer. When the file cannot be written (a full
+// disk), the entries not yet written stay in the buffer and later ones gather behind them until it is
+// full; an entry that finds no room is left out, and the first entry that is kept after a gap is preceded
+// by a warning entry giving the number left out. Main thread only.
 class FileLogger : public Engine::Component {
  public:
   static constexpr std::size_t kWriteBufferSize = 65536;
@@ -40,13 +44,19 @@ class FileLogger : public Engine::Component {
 
  private:
   void Append(const std::string& message, const std::string& stack, Engine::LogLevel level);
-  void FlushBuffer();
+  // Puts `entries` behind the buffered ones (flushing first when they do not fit); false when they are
+  // left out.
+  bool Store(std::string_view entries);
+  // Writes the buffer; what could not be written stays in it (false, the reason in flushError).
+  bool FlushBuffer();
   void CloseFile();
 
   int stream = -1;                  // descriptor of the open log file; -1 when none
   std::string stringBuilder;        // reused for every entry
   std::vector<std::uint8_t> buffer; // entries not yet written, at most kWriteBufferSize bytes
   std::int64_t written = 0;         // bytes already in the file; the log ends at written + buffer.size()
+  std::int64_t dropped = 0;         // entries left out since the last one kept
+  std::string flushError;           // empty; why the last flush stopped short
   int listener = 0;                 // log-message event subscription; 0 when none
 };
 

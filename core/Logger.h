@@ -40,6 +40,14 @@ class Logger {
   static void LogErrorFormat(std::string_view format, const Args&... args) {
     SendFormat(onLogError(), format, args...);
   }
+  // The argument-array forms: "{n}" is element n of `args` (an ObjectArray is never a single argument).
+  static void LogFormat(std::string_view format, const ObjectArray& args) { SendObjects(onLog(), format, args); }
+  static void LogWarningFormat(std::string_view format, const ObjectArray& args) {
+    SendObjects(onLogWarn(), format, args);
+  }
+  static void LogErrorFormat(std::string_view format, const ObjectArray& args) {
+    SendObjects(onLogError(), format, args);
+  }
 
   static void LogException(const std::string& text) {
     if (auto sink = onLogException()) sink(text);
@@ -61,6 +69,9 @@ class Logger {
   template <class... Args>
   static void SendFormat(const CallBack<std::string>& sink, std::string_view format, const Args&... args) {
     if (auto copy = sink) copy(Format(format, args...));
+  }
+  static void SendObjects(const CallBack<std::string>& sink, std::string_view format, const ObjectArray& args) {
+    if (auto copy = sink) copy(FormatObjects(format, args));
   }
 
   static CallBack<std::string>& onLog() { static CallBack<std::string> s; return s; }

@@ -19,6 +19,12 @@ std::string FloatText(F value) {
   return std::string(buffer, result.ptr);
 }
 
+// The decimal text of `value` when it holds one of the integer types `Ints` (bytes as numbers).
+template <class... Ints>
+bool AnyIntegerText(const std::any& value, std::string& text) {
+  return ((std::any_cast<Ints>(&value) != nullptr && (text = ToText(*std::any_cast<Ints>(&value)), true)) || ...);
+}
+
 }  // namespace
 
 std::string ToText(bool value) { return value ? "True" : "False"; }
@@ -29,19 +35,25 @@ std::string ToText(const std::any& value) {
   if (!value.has_value()) return {};
   if (auto p = std::any_cast<std::string>(&value)) return *p;
   if (auto p = std::any_cast<const char*>(&value)) return ToText(*p);
+  if (auto p = std::any_cast<char*>(&value)) return ToText(*p);
   if (auto p = std::any_cast<std::string_view>(&value)) return std::string(*p);
   if (auto p = std::any_cast<bool>(&value)) return ToText(*p);
-  if (auto p = std::any_cast<int>(&value)) return ToText(*p);
-  if (auto p = std::any_cast<unsigned>(&value)) return ToText(*p);
-  if (auto p = std::any_cast<long>(&value)) return ToText(*p);
-  if (auto p = std::any_cast<long long>(&value)) return ToText(*p);
-  if (auto p = std::any_cast<unsigned long>(&value)) return ToText(*p);
-  if (auto p = std::any_cast<std::int16_t>(&value)) return ToText(*p);
-  if (auto p = std::any_cast<std::uint8_t>(&value)) return ToText(static_cast<unsigned>(*p));
+  if (auto p = std::any_cast<char>(&value)) return ToText(*p);
   if (auto p = std::any_cast<float>(&value)) return ToText(*p);
   if (auto p = std::any_cast<double>(&value)) return ToText(*p);
-  if (auto p = std::any_cast<char>(&value)) return ToText(*p);
-  return value.type().name();
+  if (auto p = std::any_cast<long double>(&value)) return ToText(static_cast<double>(*p));
+  std::string text;
+  if (AnyIntegerText<signed char, unsigned char, short, unsigned short, int, unsigned, long, unsigned long, long long,
+                     unsigned long long>(value, text))
+    return text;
+  return std::string(UnprintableText);
+}
+
+std::string FormatObjects(std::string_view format, const std::vector<std::any>& args) {
+  std::vector<std::string> texts;
+  texts.reserve(args.size());
+  for (const std::any& arg : args) texts.push_back(ToText(arg));
+  return FormatArray(format, texts);
 }
 
 std::string FormatArray(std::string_view format, const std::vector<std::string>& args) {

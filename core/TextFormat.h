@@ -19,11 +19,17 @@ class FormatException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The text of a value the formatter has no text form for (a held type other than those ToText(std::any)
+// lists, an argument array inside an argument): a fixed placeholder, never the type's compiler name.
+inline constexpr std::string_view UnprintableText = "<unprintable>";
+
 // Text form of a value: shortest round-trip digits for floats, decimal for integers,
 // "True"/"False" for booleans, "NaN" and "Infinity" for those floats.
 std::string ToText(bool value);
 std::string ToText(double value);
 std::string ToText(float value);
+// The held value's text for texts, booleans, characters and the arithmetic types; empty for no value;
+// UnprintableText for any other type. A type without a ToText of its own reaches this form too.
 std::string ToText(const std::any& value);
 inline std::string ToText(std::string_view value) { return std::string(value); }
 inline std::string ToText(const std::string& value) { return value; }
@@ -71,5 +77,8 @@ template <class... Args>
 std::string Format(std::string_view format, const Args&... args) {
   return FormatArray(format, std::vector<std::string>{ToText(args)...});
 }
+
+// The argument-array form: {n} is the text of args[n].
+std::string FormatObjects(std::string_view format, const std::vector<std::any>& args);
 
 }  // namespace Core

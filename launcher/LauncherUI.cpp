@@ -11,6 +11,9 @@
 #include "platform/ui/UIPackage.h"
 #include "sdk/SDKTools.h"
 
+#include <memory>
+#include <utility>
+
 void LauncherUI::OnConstruct() {
   progressBar = GetChild<UI::GProgressBar>("n36");
   progressBar2 = GetChild<UI::GProgressBar>("n38");
@@ -100,31 +103,48 @@ std::optional<std::vector<std::string>> LauncherUI::SplashImages(const std::stri
   return std::nullopt;
 }
 
+namespace {
+
+// Runs a splash's completion the first time only: its last fade and the screen's disposal both may.
+void CompleteSplash(const std::shared_ptr<std::function<void()>>& completion) {
+  if (!completion || !*completion) return;
+  std::function<void()> run = std::move(*completion);
+  *completion = nullptr;
+  run();
+}
+
+}  // namespace
+
 void LauncherUI::ShowSplash(std::function<void()> OnCompleted) {
   std::string key = SDKModule::SDKTools::GetOpId();
   if (key.empty()) key.push_back('0');  // (not `= "0"`: GCC 12's -Wrestrict misfires on it in Release)
   const bool mode = bg != nullptr && bg->IsUseAssetBundle;
   auto images = SplashImages(LauncherUtils::LoadTextAsset("Config/SplashConfig", mode), key);
-  if (!images || images->empty() || bg == nullptr) {
+  if (!images || images->empty() || bg == nullptr || IsDisposed()) {
     if (OnCompleted) OnCompleted();
     return;
   }
+  auto completion = std::make_shared<std::function<void()>>(std::move(OnCompleted));
+  std::erase_if(splashCompletions, [](const auto& pending) { return !*pending; });
+  splashCompletions.push_back(completion);
   bg->SetAlpha(0);
-  ShowSplashImage(std::move(*images), 0, std::move(OnCompleted));
+  ShowSplashImage(std::move(*images), 0, std::move(completion));
 }
 
-void LauncherUI::ShowSplashImage(std::vector<std::string> images, std::size_t index, std::function<void()> OnCompleted) {
-  if (index >= images.size() || bg == nullptr || IsDisposed()) {
-    if (OnCompleted) OnCompleted();
-    return;
-  }
+void LauncherUI::ShowSplashImage(std::vector<std::string> images, std::size_t index,
+                                 std::shared_ptr<std::function<void()>> completion) {
+  if (index >= images.size() || bg == nullptr || IsDisposed()) return CompleteSplash(completion);
   bg->SetURL(images[index]);
   std::weak_ptr<GObject> self = weak_from_this();
-  bg->TweenFade(1, 1.2f).SetEase(UI::EaseType::Linear).OnComplete([self, images, index, OnCompleted] {
+  // Disposal kills the fades without completing them; Dispose then runs the completion. A screen that is
+  // gone without being disposed leaves its fades running: they run it.
+  bg->TweenFade(1, 1.2f).SetEase(UI::EaseType::Linear).OnComplete([self, images, index, completion] {
     auto screen = std::static_pointer_cast<LauncherUI>(self.lock());
-    if (!screen || screen->bg == nullptr) return;
-    screen->bg->TweenFade(0, 1.2f).SetDelay(0.5f).SetEase(UI::EaseType::Linear).OnComplete([self, images, index, OnCompleted] {
-      if (auto next = std::static_pointer_cast<LauncherUI>(self.lock())) next->ShowSplashImage(images, index + 1, OnCompleted);
+    if (!screen || screen->IsDisposed() || screen->bg == nullptr) return CompleteSplash(completion);
+    screen->bg->TweenFade(0, 1.2f).SetDelay(0.5f).SetEase(UI::EaseType::Linear).OnComplete([self, images, index, completion] {
+      auto next = std::static_pointer_cast<LauncherUI>(self.lock());
+      if (!next) return CompleteSplash(completion);
+      next->ShowSplashImage(images, index + 1, completion);
     });
   });
 }
@@ -139,5 +159,8 @@ void LauncherUI::Dispose() {
       }
   }
   uiPackage = nullptr;
+  auto keep = weak_from_this().lock();  // a completion may drop the last other reference
   GComponent::Dispose();
+  // A splash cut short by the disposal still completes: the logic waiting on it goes on.
+  for (const auto& completion : std::exchange(splashCompletions, {})) CompleteSplash(completion);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/Transition.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,9 +39,11 @@ class LauncherUI : public UI::GComponent {
   void OnProgress(float percent, const std::optional<std::string>& txt);
   // For the downloaded logic: with an entry of "Config/SplashConfig" for the operator id ("0" for
   // none), fades its images in and out one after the other on bg, then calls OnCompleted; without
-  // one calls it at once.
+  // one (or on a disposed screen) calls it at once. A screen disposed during the fades calls it from
+  // Dispose, once.
   void ShowSplash(std::function<void()> OnCompleted);
-  // Removes its package when any package is registered, then the toolkit's disposal.
+  // Removes its package when any package is registered, then the toolkit's disposal, then completes
+  // the splashes still fading.
   void Dispose() override;
 
   // The image list of the first data line of a splash table whose key equals `key` (ignoring case),
@@ -66,5 +69,9 @@ class LauncherUI : public UI::GComponent {
   void OnConstruct() override;
 
  private:
-  void ShowSplashImage(std::vector<std::string> images, std::size_t index, std::function<void()> OnCompleted);
+  void ShowSplashImage(std::vector<std::string> images, std::size_t index,
+                       std::shared_ptr<std::function<void()>> completion);
+
+  // Empty; the completions of the splashes under way, shared with their fades (an emptied one has run).
+  std::vector<std::shared_ptr<std::function<void()>>> splashCompletions;
 };

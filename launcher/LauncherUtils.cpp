@@ -27,6 +27,8 @@ using Engine::LogConsole;
 
 using Core::BundleNaming;
 
+bool hotUpdateFolderUnusable = false;  // this run's build-change clearing left the hot-update folder in place
+
 template <std::size_t N>
 bool OpIdIn(const std::array<std::string_view, N>& ids) {
   const std::string opId = SDKModule::SDKTools::GetOpId();
@@ -67,11 +69,41 @@ std::string FixedTwo(float value) {
   return result;
 }
 
+// Deletes `folder` with everything in it; empty when it is gone (or was never there), else the reason.
+std::string RemoveFolder(const std::string& folder) {
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error) && !error) return {};
+  std::filesystem::remove_all(folder, error);
+  if (!error && std::filesystem::exists(folder, error)) return "it is still there";
+  return error ? error.message() : std::string();
+}
+
+// Deletes "GameRes" below `persistent`, else sets it aside; false (logged) when it is still in place.
+bool ClearHotUpdateFolder(const std::string& persistent) {
+  const std::string folder = persistent + "/GameRes";
+  const std::string error = RemoveFolder(folder);
+  if (error.empty()) return true;
+  // What could not be deleted must not be read as this build's files: the folder is moved out of the
+  // way in one rename (it needs no more than the persistent folder's own write permission).
+  const std::string aside = persistent + "/" + std::string(LauncherUtils::ClearedFolderName);
+  std::error_code moved;
+  std::filesystem::rename(folder, aside, moved);
+  if (!moved) {
+    LogConsole::LogError("ClearEngineCache: cannot delete " + folder + ": " + error + "; set aside as " + aside +
+                         ", deleted at a later start");
+    return true;
+  }
+  LogConsole::LogError("ClearEngineCache: cannot delete " + folder + ": " + error + "; nor set it aside: " +
+                       moved.message() + "; its files are not used in this run and the clearing is tried again at the "
+                       "next start");
+  return false;
+}
+
 }  // namespace
 
 std::string LauncherUtils::GetHotUpdateFolder() {
   const std::string& persistent = Engine::Application::PersistentDataPath();
-  return persistent.empty() ? std::string() : persistent + "/GameRes/";
+  return persistent.empty() || hotUpdateFolderUnusable ? std::string() : persistent + "/GameRes/";
 }
 
 std::string LauncherUtils::GetBundlePath(const std::string& fileName, bool includeUpdate) {
@@ -174,17 +206,22 @@ std::string LauncherUtils::FormatSize(std::int64_t size, bool showGB) {
 }
 
 void LauncherUtils::ClearEngineCache() {
+  hotUpdateFolderUnusable = false;
   if (Engine::Application::IsEditor()) return;
+  const std::string& persistent = Engine::Application::PersistentDataPath();
+  // Old-build files set aside by an earlier start go as soon as they can, whatever the build.
+  if (!persistent.empty()) {
+    const std::string aside = persistent + "/" + std::string(ClearedFolderName);
+    if (const std::string error = RemoveFolder(aside); !error.empty())
+      LogConsole::LogWarning("ClearEngineCache: cannot delete " + aside + " yet: " + error);
+  }
   const std::string key = Engine::Application::Version() + "_" + Engine::Application::BuildGuid();
   if (Engine::PreferenceStore::GetString("APP_BUILD_GUID", "") == key) return;
-  const std::string& persistent = Engine::Application::PersistentDataPath();
-  if (!persistent.empty()) {
-    const std::filesystem::path folder = persistent + "/GameRes";
-    std::error_code error;
-    if (std::filesystem::exists(folder, error)) {
-      std::filesystem::remove_all(folder, error);
-      if (error) LogConsole::LogError("ClearEngineCache: cannot delete " + folder.string() + ": " + error.message());
-    }
+  if (!persistent.empty() && !ClearHotUpdateFolder(persistent)) {
+    // The key stays old: the next start clears again. Until then nothing of the folder is used.
+    hotUpdateFolderUnusable = true;
+    Engine::Caching::ClearCache();
+    return;
   }
   Engine::Caching::ClearCache();
   Engine::PreferenceStore::SetString("APP_BUILD_GUID", key);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace UI {
 class UIPackage;
@@ -21,7 +22,8 @@ class UIPackage;
 class LauncherUtils {
  public:
   // Persistent data path + "/GameRes/"; empty when the persistent data path is not set (then there is
-  // no hot-update folder: nothing is looked up, deleted or created at "/GameRes").
+  // no hot-update folder: nothing is looked up, deleted or created at "/GameRes"), and in a run whose
+  // build-change clearing could not remove the folder (its files are then not used).
   static std::string GetHotUpdateFolder();
   // Where the bundle file `fileName` is read from.
   static std::string GetBundlePath(const std::string& fileName, bool includeUpdate);
@@ -73,7 +75,13 @@ class LauncherUtils {
 
   // Outside the editor: when "APP_BUILD_GUID" differs from version + "_" + build id, deletes the
   // hot-update folder with everything in it, clears the engine's bundle cache and stores the new key.
+  // A folder that cannot be deleted whole is renamed to ClearedFolderName beside it, so that nothing of
+  // the old build is read in its place; a folder set aside so is deleted at every start until it is
+  // gone. When the folder can be neither deleted nor set aside, the failure is logged, the key is not
+  // stored (the next start clears again) and GetHotUpdateFolder is empty for this run.
   static void ClearEngineCache();
+  // The name, in the persistent data folder, of a hot-update folder the clearing could not delete.
+  static constexpr std::string_view ClearedFolderName = "GameRes.cleared~";
 
   // The stored music switch "GAME_SETTINGMUSICBTN": 0 when its part before the first "#" is "0", else 1
   // (also when the preference is empty or absent).

@@ -1,6 +1,7 @@
 // Reading and checking the hand-over's files against the download record and the packaged file list.
 #include "launcher/PluginFileChecker.h"
 
+#include "core/OutsideText.h"
 #include "launcher/AssetFileInfo.h"
 #include "launcher/LauncherUtils.h"
 #include "package/BundleNaming.h"
@@ -22,9 +23,10 @@ namespace {
 using Core::BundleNaming;
 using Engine::LogConsole;
 
-// A file list as text; empty (with nothing logged) when there is none.
-std::string ReadListText(const std::string& path) {
-  if (!Core::BundleSystem::Exists(path)) return {};
+// A file list as text; empty (with nothing logged) when there is none, and then `present` is false.
+std::string ReadListText(const std::string& path, bool& present) {
+  present = Core::BundleSystem::Exists(path);
+  if (!present) return {};
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!PluginFileChecker::ReadWhole(path, bytes, error)) {
@@ -37,10 +39,13 @@ std::string ReadListText(const std::string& path) {
 }  // namespace
 
 PluginFileChecker::PluginFileChecker() : hotUpdateFolder_(LauncherUtils::GetHotUpdateFolder()) {
+  bool recordPresent = false;
   if (!hotUpdateFolder_.empty())
-    ParseList(ReadListText(hotUpdateFolder_ + std::string(BundleNaming::FileListName)), record_);
+    ParseList(ReadListText(hotUpdateFolder_ + std::string(BundleNaming::FileListName), recordPresent), record_);
   const std::string& streaming = Engine::Application::StreamingAssetsPath();
-  ParseList(ReadListText(streaming + "/" + std::string(BundleNaming::FileListName)), packaged_);
+  ParseList(ReadListText(streaming + "/" + std::string(BundleNaming::FileListName), packagedListPresent_), packaged_);
+  if (!packagedListPresent_)
+    LogConsole::Log("LauncherLoader: the package has no file list: its own files are used as installed");
 }
 
 std::string PluginFileChecker::ListKey(const std::string& fileName) {
@@ -76,7 +81,7 @@ PluginFileChecker::File PluginFileChecker::Read(const std::string& fileName) {
   file.found = true;
   std::string reason;
   if (!ReadWhole(packaged, file.bytes, reason)) reason = "cannot be read: " + reason;
-  else reason = Check(file.bytes, packaged_, key, "the packaged file list");
+  else if (packagedListPresent_) reason = Check(file.bytes, packaged_, key, "the packaged file list");
   if (!reason.empty()) {
     file.bytes.clear();
     file.error = fileName + ": the packaged copy " + packaged + " " + reason;
@@ -135,6 +140,7 @@ std::string PluginFileChecker::Check(const std::vector<std::uint8_t>& bytes, con
   const std::string actual =
       Runtime::Md5::HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (actual != found->second)
-    return std::string("does not match ") + listName + " (MD5 " + actual + ", listed " + found->second + ")";
+    return std::string("does not match ") + listName + " (MD5 " + actual + ", listed " + Core::QuoteOutside(found->second, 64) +
+           ")";
   return {};
 }

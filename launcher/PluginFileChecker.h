@@ -11,8 +11,10 @@
 // memory and their MD5 compared with the file's line: for H the download record "GameRes/list.settings"
 // (the later line of a path wins), for S the packaged "list.settings". The caller then uses exactly the
 // bytes that were checked, so a file changed after the check is never run. A copy at H that does not
-// match, or is not listed, is deleted and S is tried; a copy at S that does not match is refused.
-// Both lists are read once, by the constructor. Main thread.
+// match, or is not listed, is deleted and S is tried; a copy at S that does not match is refused. The
+// packaged list is optional: a package without one is trusted as installed, and its copies are used as
+// they are (one that is present but cannot be read still refuses them). Both lists are read once, by
+// the constructor. Main thread.
 class PluginFileChecker {
  public:
   struct File {
@@ -45,4 +47,5 @@ class PluginFileChecker {
   std::string hotUpdateFolder_;  // persistent data path + "/GameRes/"; empty without a persistent data path
   Digests record_;               // empty; the download record's lines
   Digests packaged_;             // empty; the packaged list's lines
+  bool packagedListPresent_ = false;  // the package carries "list.settings"; without it S is not checked
 };

@@ -1,4 +1,4 @@
-// Static calls into the publisher's Java bridge class.
+// Static calls into the publisher's Java bridge class, through the one bridge object.
 #include "sdk/VantrelCallAndroid.h"
 
 #include "platform/engine/Application.h"
@@ -35,7 +35,7 @@ VantrelCallAndroid::VantrelCallAndroid() {
   onAndroid_ = Engine::Application::CurrentPlatform() == Engine::Platform::AndroidDevice;
   if (!onAndroid_) return;
   try {
-    curActivity = std::make_unique<Android::ClassHandle>(BridgeClassName);
+    curActivity = std::make_unique<Android::ObjectHandle>(Android::ObjectHandle::New(BridgeClassName));
   } catch (...) {
     lookupFailure_ = std::current_exception();
   }

@@ -4,6 +4,7 @@
 #include "platform/android/JavaObject.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace Android {
@@ -56,6 +57,29 @@ void JavaClass::AddStaticMethod(const std::string& method, StaticMethod body) {
 void JavaClass::AddMethod(const std::string& method, Method body) {
   std::lock_guard guard(lock_);
   methods_[method] = std::move(body);
+}
+
+void JavaClass::SetConstructor(Constructor body) {
+  std::lock_guard guard(lock_);
+  constructor_ = std::move(body);
+}
+
+void JavaClass::Construct(JavaObject& self, const JavaArgs& args) const {
+  Constructor body;
+  {
+    std::lock_guard guard(lock_);
+    body = constructor_;
+  }
+  if (!body) {
+    if (!args.empty())
+      throw JavaException("java.lang.NoSuchMethodError",
+                          name_ + ".<init> with " + std::to_string(args.size()) + " arguments");
+    return;
+  }
+  RunMethod([&] {
+    body(self, args);
+    return JavaValue{};
+  });
 }
 
 JavaValue JavaClass::CallStatic(const std::string& method, const JavaArgs& args) const {

@@ -1,4 +1,4 @@
-// An Android-side class as the stand-in models it: a name, static fields, static and instance methods.
+// An Android-side class as the stand-in models it: a name, static fields, static and instance methods, a constructor.
 #pragma once
 
 #include "platform/android/JavaValue.h"
@@ -16,11 +16,13 @@ namespace Android {
 // which reaches the caller as it is. Any other exception a method throws reaches the caller as
 // "java.lang.RuntimeException" with the exception's text. A method that makes objects of its own class
 // should hold the class weakly: a class that holds itself through a method is never freed. Thread-safe:
-// fields and method tables are guarded by one lock, which is not held while a method runs.
+// fields, method tables and the constructor are guarded by one lock, which is not held while a method runs.
 class JavaClass {
  public:
   using StaticMethod = std::function<JavaValue(const JavaArgs& args)>;
   using Method = std::function<JavaValue(JavaObject& self, const JavaArgs& args)>;
+  // Runs on a new object of the class with the arguments it is made with.
+  using Constructor = std::function<void(JavaObject& self, const JavaArgs& args)>;
 
   static std::shared_ptr<JavaClass> Create(std::string name);
 
@@ -36,6 +38,12 @@ class JavaClass {
 
   void AddStaticMethod(const std::string& method, StaticMethod body);
   void AddMethod(const std::string& method, Method body);
+  // The class's one constructor. A class without one has only the constructor without arguments, which
+  // does nothing.
+  void SetConstructor(Constructor body);
+  // Runs the constructor on `self`, a new object of this class: "java.lang.NoSuchMethodError" (name +
+  // ".<init>") for arguments a class without a constructor of its own does not take.
+  void Construct(JavaObject& self, const JavaArgs& args) const;
   // "java.lang.NoSuchMethodError" when the class has no such method.
   JavaValue CallStatic(const std::string& method, const JavaArgs& args) const;
   JavaValue Call(JavaObject& self, const std::string& method, const JavaArgs& args) const;
@@ -48,6 +56,7 @@ class JavaClass {
   std::map<std::string, JavaValue> staticFields_;   // empty; set by SetStaticField
   std::map<std::string, StaticMethod> staticMethods_;  // empty
   std::map<std::string, Method> methods_;           // empty; instance methods
+  Constructor constructor_;                         // empty: only the constructor without arguments
 };
 
 }  // namespace Android

@@ -2,7 +2,9 @@
 #include "platform/android/ObjectHandle.h"
 
 #include "platform/android/JavaObject.h"
+#include "platform/android/JavaRegistry.h"
 
+#include <memory>
 #include <utility>
 
 namespace Android {
@@ -23,6 +25,23 @@ JavaValue ObjectHandle::CallValue(const std::string& method, const JavaArgs& arg
                         "Attempt to invoke method '" + method + "' on a null object reference");
   }
   return object_->Call(method, args);
+}
+
+ObjectHandle ObjectHandle::NewObject(const std::string& className, const JavaArgs& args) {
+  std::shared_ptr<JavaClass> type = JavaRegistry::Find(className);
+  if (!type) throw JavaException("java.lang.ClassNotFoundException", className);
+  JavaRef object = JavaObject::Create(type);
+  type->Construct(*object, args);
+  return ObjectHandle(std::move(object));
+}
+
+JavaValue ObjectHandle::CallStaticValue(const std::string& method, const JavaArgs& args) {
+  ThrowIfDisposed("ObjectHandle");
+  if (!object_) {
+    throw JavaException("java.lang.NullPointerException",
+                        "Attempt to invoke static method '" + method + "' through a null object reference");
+  }
+  return object_->Class()->CallStatic(method, args);
 }
 
 JavaValue ObjectHandle::GetValue(const std::string& field) {

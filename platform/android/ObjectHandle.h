@@ -29,12 +29,21 @@ class ObjectHandle : public JavaHandle {
   ObjectHandle& operator=(ObjectHandle&&) noexcept = default;
   ~ObjectHandle() = default;
 
+  // A handle on a new object of the installed class `className` made with `args` (Java's "new"):
+  // "java.lang.ClassNotFoundException" (message: the name) when the class is not installed, and the
+  // constructor's failures as a call's.
+  template <class... A>
+  static ObjectHandle New(const std::string& className, const A&... args);
+
   // Releases the object; later calls do nothing.
   void Dispose();
   bool IsNull() const noexcept { return object_ == nullptr; }
 
   template <class R = void, class... A>
   R Call(const std::string& method, const A&... args);
+  // A static method of the object's class, called through the object.
+  template <class R = void, class... A>
+  R CallStatic(const std::string& method, const A&... args);
   template <class R>
   R Get(const std::string& field);
   template <class V>
@@ -44,7 +53,9 @@ class ObjectHandle : public JavaHandle {
   const JavaRef& Raw() const noexcept { return object_; }
 
  private:
+  static ObjectHandle NewObject(const std::string& className, const JavaArgs& args);
   JavaValue CallValue(const std::string& method, const JavaArgs& args);
+  JavaValue CallStaticValue(const std::string& method, const JavaArgs& args);
   JavaValue GetValue(const std::string& field);
   void SetValue(const std::string& field, JavaValue value);
 
@@ -106,6 +117,16 @@ R FromJava(JavaValue value, const std::string& member) {
 template <class R, class... A>
 R ObjectHandle::Call(const std::string& method, const A&... args) {
   return detail::FromJava<R>(CallValue(method, JavaArgs{detail::ToJava(args)...}), method);
+}
+
+template <class R, class... A>
+R ObjectHandle::CallStatic(const std::string& method, const A&... args) {
+  return detail::FromJava<R>(CallStaticValue(method, JavaArgs{detail::ToJava(args)...}), method);
+}
+
+template <class... A>
+ObjectHandle ObjectHandle::New(const std::string& className, const A&... args) {
+  return NewObject(className, JavaArgs{detail::ToJava(args)...});
 }
 
 template <class R>

@@ -3,6 +3,7 @@
 
 #include "platform/android/AndroidLooper.h"
 #include "platform/android/JavaClass.h"
+#include "platform/android/JavaObject.h"
 #include "platform/android/JavaRegistry.h"
 #include "platform/android/SceneMessenger.h"
 #include "platform/runtime/ThreadPool.h"
@@ -20,6 +21,7 @@ struct QnSdkBridge::State {
   std::vector<SdkCall> calls;     // in call order
   std::string objectName;         // from the last "setGameObject"; empty before
   std::string methodName;         // from the last "setGameObject"
+  int instances = 0;              // bridge objects made
 
   void Record(SdkCall call) {
     std::lock_guard guard(lock);
@@ -99,6 +101,15 @@ std::shared_ptr<QnSdkBridge> QnSdkBridge::Install(SdkScript script) {
   auto type = JavaClass::Create(ClassName);
   std::weak_ptr<State> weak = state;
 
+  // The bridge's only constructor takes no arguments.
+  type->SetConstructor([weak](JavaObject&, const JavaArgs& args) {
+    if (!args.empty())
+      throw JavaException("java.lang.NoSuchMethodError", std::string(ClassName) + ".<init> takes no arguments");
+    if (auto self = weak.lock()) {
+      std::lock_guard guard(self->lock);
+      ++self->instances;
+    }
+  });
   type->AddStaticMethod("setGameObject", [weak](const JavaArgs& args) -> JavaValue {
     auto self = weak.lock();
     if (!self) return {};
@@ -178,6 +189,11 @@ void QnSdkBridge::Uninstall() { JavaRegistry::Unregister(ClassName); }
 std::vector<SdkCall> QnSdkBridge::Calls() const {
   std::lock_guard guard(state_->lock);
   return state_->calls;
+}
+
+int QnSdkBridge::InstanceCount() const {
+  std::lock_guard guard(state_->lock);
+  return state_->instances;
 }
 
 int QnSdkBridge::CountCalls(const std::string& method) const {

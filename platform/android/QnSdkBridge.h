@@ -48,9 +48,9 @@ struct SdkCall {
   std::string params;    // invoke calls: the JSON text exactly as passed; "openLog": "true" or "false"
 };
 
-// Installs the class ClassName in JavaRegistry with the static methods "setGameObject",
-// "setReceiveCallBack", "invoke", "invokeInt", "invokeBool", "invokeFloat", "invokeString", "openLog" and
-// "forbidMoudle". Every call is logged. After "setGameObject" the SDK sends its initialisation result
+// Installs the class ClassName in JavaRegistry with a constructor without arguments (its only one) and
+// the static methods "setGameObject", "setReceiveCallBack", "invoke", "invokeInt", "invokeBool",
+// "invokeFloat", "invokeString", "openLog" and "forbidMoudle". Every call is logged. After "setGameObject" the SDK sends its initialisation result
 // to that object and method through SceneMessenger, initDelayFrames looper turns later (from a pool
 // thread when initFromWorker). Thread-safe.
 class QnSdkBridge {
@@ -68,6 +68,8 @@ class QnSdkBridge {
                                    const std::string& result);
 
   std::vector<SdkCall> Calls() const;
+  // Bridge objects made since Install.
+  int InstanceCount() const;
   // Calls of one Java method, and invoke calls of one module and function (any invoke method).
   int CountCalls(const std::string& method) const;
   int CountInvokes(const std::string& module, const std::string& function) const;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,30 @@ TEST(AsyncCombinerTest, CompletionWithoutCallbackAndReplacedDuringCompletion) {
   b->Finish();
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 0);
+}
+
+TEST(AsyncCombinerTest, FailingCompletionIsLoggedAsAnExceptionAndNeverEscapes) {
+  std::vector<std::string> exceptions;
+  Core::Logger::SetOnLogException(Core::CallBack<std::string>([&](std::string text) { exceptions.push_back(text); }));
+  int calls = 0, after = 0;
+  Core::AsyncCombiner combiner(Core::CallBack0([&] {
+    ++calls;
+    throw std::runtime_error("completion failed");
+  }) + Core::CallBack0([&] { ++after; }));
+  auto part = combiner.CreateAsyncHandle();
+  auto late = combiner.CreateAsyncHandle();
+  late->Finish();
+  EXPECT_NO_THROW(combiner.ReadyAsync());  // a part is still running: nothing fires
+  EXPECT_NO_THROW(part->Finish());         // fires from the finishing part
+  Core::AsyncCombiner empty(Core::CallBack0([&] {
+    ++calls;
+    throw std::logic_error("at ready");
+  }));
+  EXPECT_NO_THROW(empty.ReadyAsync());     // fires from ReadyAsync
+  Core::Logger::SetOnLogException(nullptr);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(after, 1);  // the function after the failing one still ran
+  EXPECT_EQ(exceptions, (std::vector<std::string>{"std::runtime_error: completion failed", "std::logic_error: at ready"}));
 }
 
 }  // namespace

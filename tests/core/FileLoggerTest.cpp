@@ -2,7 +2,10 @@
 #include "core/FileLogger.h"
 
 #include <lz4.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -152,6 +155,80 @@ TEST_F(FileLoggerTest, EachRunStartsAnEmptyLogAndDestroyStopsWriting) {
   EXPECT_EQ(text.find("old run"), std::string::npos);
   EXPECT_NE(text.find(" Error:\nfirst\n\n"), std::string::npos);
   EXPECT_EQ(text.find("after destroy"), std::string::npos);
+}
+
+// Makes writes of this process fail past `bytes` of file size (EFBIG), as a full disk would fail them;
+// the previous limit comes back at the end of the scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousSignal_)(int) = SIG_DFL;
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(FileLoggerTest, AFailedFlushKeepsTheEntriesNotYetWrittenAndCountsOnlyThoseLeftOut) {
+  auto object = Engine::SceneObject::Create("FileLogger");
+  auto* logger = object->AddComponent<FileLogger>();
+  const std::string early(1000, 'e'), during(1000, 'd');
+  for (int i = 0; i < 30; ++i) LogConsole::Log(early);  // about 30 KB, all still buffered
+  {
+    FileSizeLimit full(0);
+    for (int i = 0; i < 60; ++i) LogConsole::Log(during);  // the buffer fills up; the rest is left out
+    Runtime::MemoryStream failed;
+    EXPECT_THROW(logger->CompressToLZ4Stream(failed), std::exception);
+  }
+  LogConsole::Log("after");
+  Runtime::MemoryStream out;
+  ASSERT_TRUE(logger->CompressToLZ4Stream(out));
+  const std::string text = FileText();
+  EXPECT_EQ(Count(text, early), 30u);
+  const std::size_t kept = Count(text, during);
+  EXPECT_GE(kept, 30u);
+  EXPECT_LT(kept, 60u);
+  // The gap is told once, after the last kept entry and before the next one.
+  const std::string note = "FileLogger: " + std::to_string(60 - kept) + " log entries were left out";
+  ASSERT_EQ(Count(text, "log entries were left out"), 1u);
+  EXPECT_GT(text.find(note), text.rfind(during));
+  EXPECT_LT(text.find(note), text.find("Log:\nafter\n"));
+}
+
+TEST_F(FileLoggerTest, AnEntryTooLargeForTheBufferThatFailsLeavesNoTornPartInTheFile) {
+  auto object = Engine::SceneObject::Create("FileLogger");
+  auto* logger = object->AddComponent<FileLogger>();
+  LogConsole::Log("first");
+  Runtime::MemoryStream probe;
+  ASSERT_TRUE(logger->CompressToLZ4Stream(probe));
+  const std::size_t size = FileText().size();
+  {
+    FileSizeLimit full(size + 1000);  // the large entry is cut off after 1000 bytes
+    LogConsole::Log(std::string(FileLogger::kWriteBufferSize * 2, 'z'));
+  }
+  LogConsole::Log("next");
+  Runtime::MemoryStream out;
+  ASSERT_TRUE(logger->CompressToLZ4Stream(out));
+  const std::string text = FileText();
+  EXPECT_EQ(text.find('z'), std::string::npos);
+  EXPECT_NE(text.find("Warning:\nFileLogger: 1 log entries were left out"), std::string::npos);
+  EXPECT_NE(text.find("Log:\nnext\n"), std::string::npos);
+  EXPECT_NE(text.find("Log:\nfirst\n"), std::string::npos);
 }
 
 }  // namespace

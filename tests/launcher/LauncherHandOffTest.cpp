@@ -400,6 +400,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TamperedDownloadNoPackagedCopy", kImage1, true, "none", "aot_1.bytes"}),
     [](const auto& info) { return info.param.label; });
 
+TEST_F(LauncherHandOffTest, APackageWithoutAFileListHandsOverWithItsOwnCopies) {
+  ASSERT_TRUE(fs::remove(Packaged("list.settings")));
+  // A download that does not match its record is still refused; the packaged copy runs in its place.
+  Download(kPlinthDemo, ServerFile(HandOffContent(), kPlinthDemo));
+  Flip(Hot(kPlinthDemo));
+  Start();
+  ASSERT_TRUE(HandedOver());
+  EXPECT_EQ(Script::MetadataImages::LoadedCount(), 5u);
+  EXPECT_EQ(CountLogged(LogLevel::Log, LoadedFrom("Plinth-Demo") + Packaged(kPlinthDemo).string()), 1);
+  EXPECT_EQ(CountLogged(LogLevel::Error, Hot(kPlinthDemo).string() + " does not match the download record"), 1);
+  EXPECT_FALSE(fs::exists(Hot(kPlinthDemo)));
+  EXPECT_EQ(CountLogged(LogLevel::Log, "the package has no file list"), 1);
+}
+
+TEST_F(LauncherHandOffTest, AnOverlongDigestInTheDownloadRecordIsQuotedBounded) {
+  Download(kPlinthDemo, ServerFile(HandOffContent(), kPlinthDemo), false);
+  AppendLine(Hot("list.settings"), std::string(kPlinthDemo) + "|" + std::string(100000, 'a') + "|5");
+  Start();
+  ASSERT_TRUE(HandedOver());
+  int quoted = 0;
+  for (const auto& line : Lines())
+    if (line.message.find(" does not match the download record") != std::string::npos) {
+      ++quoted;
+      EXPECT_LT(line.message.size(), 1024u);
+      EXPECT_NE(line.message.find("more bytes"), std::string::npos);
+    }
+  EXPECT_EQ(quoted, 1);
+}
+
 TEST_F(LauncherHandOffTest, ABundleChangedAfterItsCheckIsNotWhatRuns) {
   Download(kPlinthDemo, ServerFile(HandOffContent(), kPlinthDemo));
   loader_ = StartLauncher({{"IsUseAssetBundle", true}});

@@ -3,6 +3,8 @@
 #include "launcher/LauncherLoader.h"
 
 #include "core/CallBack.h"
+#include "launcher/LauncherAlert.h"
+#include "launcher/LauncherUpdater2.h"
 #include "package/Shaders.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Shader.h"
@@ -289,6 +291,47 @@ TEST_F(LauncherLoaderTest, HotUpdateRunsTheUpdaterWithTheDomainsAndIds) {
   ASSERT_TRUE(RunUntilReport("ON_SHOW_LOADING"));
   EXPECT_EQ(updated, loader);
   EXPECT_EQ(seen, (Strings{"https://cfg1.example.test", "https://cfg2.example.test", "100101", "1001"}));
+}
+
+TEST_F(LauncherLoaderTest, AStartUpWithoutAPersistentDataPathReportsNoStorageAccessAndOffersOnlyToQuit) {
+  Engine::Application::SetPersistentDataPath("");
+  Engine::Application::SetBuildGuid("build-b");  // a build change: nothing to clear without the folder
+  // The version check has named the content servers (none listens: the file list is never asked for).
+  steps.RunUpdater = [](LauncherLoader& loader, const Strings&, const std::string&, const std::string&) {
+    LauncherUpdater2* updater = loader.Owner()->AddComponent<LauncherUpdater2>();
+    loader.updater = Engine::Handle<LauncherUpdater2>(updater);
+    updater->cdnAddress = Strings{"http://127.0.0.1:9"};
+    updater->DoDownloadCDNSettingFile();
+  };
+  steps.LoadAssemblyDll = [](LauncherLoader&) { ADD_FAILURE() << "handed over without storage"; };
+  StartLauncher(BundleMode({{"IsUseHotUpdate", true}}));
+  ASSERT_TRUE(RunUntilReport("ON_NO_DEVICE_READ_ACCESS"));
+  Frames(5);
+  const Strings reports = Reports();
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), "ON_NO_DEVICE_READ_ACCESS"), 1);
+  const std::string sent = reporter->Submitted().back();
+  EXPECT_EQ(sent.rfind("ON_NO_DEVICE_READ_ACCESS&", 0), 0u);
+  EXPECT_NE(sent.find("&is_key_loading_step=1&log_type=PageView"), std::string::npos);
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "list.settings:"), 0);
+  EXPECT_EQ(Engine::PreferenceStore::GetString("APP_BUILD_GUID"), "1.2.0_build-b");
+
+  // Tip 7, whose buttons both quit (crash reporting closed first).
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first);
+    auto& root = UI::GRoot::inst();
+    ASSERT_GT(root.NumChildren(), 0);
+    auto* alert = root.GetChildAt(root.NumChildren() - 1)->As<LauncherAlert>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->content->Text(), "No storage");
+    EXPECT_EQ(alert->surBtnText->Text(), "OK");
+    EXPECT_EQ(alert->cancleText->Text(), "Quit");
+    CrashReport::CrashReportClient::InitWithAppId("again");
+    const int exits = activity->ExitCount();
+    (first ? alert->sureBtn : alert->cancleBtn)->FireClick();
+    EXPECT_EQ(activity->ExitCount(), exits + 1);
+    EXPECT_TRUE(CrashReport::CrashReportClient::CurrentSetup().closed);
+    if (first) Engine::SceneObject::Find("Launcher")->GetComponent<LauncherUpdater2>()->DoDownloadCDNSettingFile();
+  }
 }
 
 TEST_F(LauncherLoaderTest, TheTestEditionStartsTheLogFile) {

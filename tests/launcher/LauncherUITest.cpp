@@ -130,6 +130,30 @@ TEST_F(LauncherUITest, ShowSplashFadesEachImageInAndOutThenCompletes) {
   EXPECT_EQ(completed, 2);
 }
 
+TEST_F(LauncherUITest, AScreenDisposedDuringASplashFadeCompletesItOnce) {
+  // Disposed while the first image fades in, while it is held, and while the second fades out.
+  for (int frames : {10, 45, 150}) {
+    SCOPED_TRACE(frames);
+    auto screen = MakeScreen();
+    ASSERT_TRUE(screen);
+    int completed = 0;
+    screen->ShowSplash([&completed] { ++completed; });
+    Frames(frames);
+    EXPECT_EQ(completed, 0);
+    screen->Dispose();
+    EXPECT_EQ(completed, 1);
+    Frames(200);
+    screen->Dispose();
+    EXPECT_EQ(completed, 1);
+  }
+  auto screen = MakeScreen();
+  ASSERT_TRUE(screen);
+  screen->Dispose();
+  int completed = 0;
+  screen->ShowSplash([&completed] { ++completed; });  // a disposed screen shows nothing
+  EXPECT_EQ(completed, 1);
+}
+
 TEST_F(LauncherUITest, DisposeRemovesItsPackage) {
   auto screen = MakeScreen();
   ASSERT_TRUE(screen);

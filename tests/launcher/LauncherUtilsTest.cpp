@@ -5,8 +5,13 @@
 #include "platform/engine/TextAsset.h"
 #include "tests/launcher/LauncherFixture.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 namespace {
 
@@ -86,6 +91,88 @@ TEST_F(LauncherUtilsTest, ClearEngineCacheEmptiesTheHotUpdateFolderOnlyWhenTheBu
   Engine::Application::SetPlatform(Engine::Platform::AndroidDevice);
   LauncherUtils::ClearEngineCache();
   EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// Keeps the entries of a folder from being deleted, as a file system that refuses would: a read-only
+// folder for a normal user, the immutable flag for root (whom permissions do not stop). Undone at the
+// end of the scope.
+class Undeletable {
+ public:
+  explicit Undeletable(std::filesystem::path folder) : folder_(std::move(folder)) { locked_ = Set(true); }
+  ~Undeletable() {
+    if (locked_) Set(false);
+  }
+  bool Locked() const { return locked_; }
+  // The folder was renamed to `folder` (the lock goes with it).
+  void MovedTo(std::filesystem::path folder) { folder_ = std::move(folder); }
+
+ private:
+  bool Set(bool on) {
+    if (::geteuid() != 0) return ::chmod(folder_.c_str(), on ? 0500 : 0700) == 0;
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+  }
+
+  std::filesystem::path folder_;
+  bool locked_ = false;
+};
+
+TEST_F(LauncherUtilsTest, AHotUpdateFolderThatCannotBeDeletedIsSetAsideAndDeletedAtALaterStart) {
+  const auto folder = persistent / "GameRes";
+  const auto aside = persistent / std::string(LauncherUtils::ClearedFolderName);
+  std::filesystem::create_directories(folder / "scenes");
+  std::ofstream(folder / "scenes" / "vru_login.bytes") << "an old build's bundle";
+  Engine::Application::SetBuildGuid("build-b");
+  {
+    Undeletable locked(folder / "scenes");
+    if (!locked.Locked()) GTEST_SKIP() << "this file system cannot refuse a deletion";
+    LauncherUtils::ClearEngineCache();
+    EXPECT_FALSE(std::filesystem::exists(folder));  // nothing of the old build is found in its place
+    EXPECT_TRUE(std::filesystem::exists(aside / "scenes" / "vru_login.bytes"));
+    if (std::filesystem::exists(aside)) locked.MovedTo(aside / "scenes");
+    EXPECT_EQ(CountLogged(Engine::LogLevel::Error, "ClearEngineCache: cannot delete " + folder.string()), 1);
+    EXPECT_EQ(Engine::PreferenceStore::GetString("APP_BUILD_GUID"), "1.2.0_build-b");
+    EXPECT_EQ(LauncherUtils::GetHotUpdateFolder(), folder.string() + "/");
+    EXPECT_EQ(LauncherUtils::GetBundlePath("scenes/vru_login.bytes", true),
+              Engine::Application::StreamingAssetsPath() + "/scenes/vru_login.bytes");
+    LauncherUtils::ClearEngineCache();  // the next start, still refused: tried again, kept
+    EXPECT_TRUE(std::filesystem::exists(aside));
+  }
+  LauncherUtils::ClearEngineCache();  // a later start, the same build: the set-aside files go
+  EXPECT_FALSE(std::filesystem::exists(aside));
+}
+
+TEST_F(LauncherUtilsTest, AHotUpdateFolderThatCanBeNeitherDeletedNorSetAsideIsNotUsedAndClearedAtTheNextStart) {
+  const auto folder = persistent / "GameRes";
+  std::filesystem::create_directories(folder / "scenes");
+  std::ofstream(folder / "scenes" / "vru_login.bytes") << "an old build's bundle";
+  Engine::Application::SetBuildGuid("build-b");
+  {
+    Undeletable locked(persistent);  // "GameRes" can be neither removed from it nor renamed in it
+    if (!locked.Locked()) GTEST_SKIP() << "this file system cannot refuse a deletion";
+    LauncherUtils::ClearEngineCache();
+    EXPECT_TRUE(std::filesystem::exists(folder));
+    EXPECT_EQ(CountLogged(Engine::LogLevel::Error, "its files are not used in this run"), 1);
+    EXPECT_EQ(Engine::PreferenceStore::GetString("APP_BUILD_GUID"), "1.2.0_build-a");  // the next start clears again
+    EXPECT_EQ(LauncherUtils::GetHotUpdateFolder(), "");
+    // Whatever is (still, or again) in the folder is not looked at in this run.
+    std::filesystem::create_directories(folder / "scenes");
+    std::ofstream(folder / "scenes" / "vru_login.bytes") << "an old build's bundle";
+    EXPECT_EQ(LauncherUtils::GetBundlePath("scenes/vru_login.bytes", true),
+              Engine::Application::StreamingAssetsPath() + "/scenes/vru_login.bytes");
+  }
+  LauncherUtils::ClearEngineCache();  // the next start
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_EQ(Engine::PreferenceStore::GetString("APP_BUILD_GUID"), "1.2.0_build-b");
+  EXPECT_EQ(LauncherUtils::GetHotUpdateFolder(), folder.string() + "/");
 }
 
 TEST_F(LauncherUtilsTest, EmptyPersistentDataPathNeverTouchesGameResAtTheRoot) {

@@ -1,6 +1,9 @@
 // The Java-side caller swallows the bridge's failures with neutral results.
 #include "sdk/VantrelCallAndroid.h"
 
+#include "platform/android/JavaClass.h"
+#include "platform/android/JavaObject.h"
+#include "platform/android/JavaRegistry.h"
 #include "tests/sdk/SdkFixture.h"
 
 namespace {
@@ -41,6 +44,33 @@ TEST_F(VantrelCallAndroidTest, StartAndAcknowledgeFailuresReachTheCaller) {
   VantrelCallAndroid::ResetForTests();
   EXPECT_THROW(VantrelCallAndroid::getInstance().SetSceneObject("SDKManager"), Android::JavaException);
   EXPECT_NO_THROW(VantrelCallAndroid::getInstance().SetReceiveCallBack());  // no handle: nothing to call
+  EXPECT_EQ(VantrelCallAndroid::getInstance().InvokeString("m", "f", ""), "");
+}
+
+TEST_F(VantrelCallAndroidTest, TheBridgeObjectIsMadeOnceWithoutArgumentsWhenTheCallerIsMade) {
+  EXPECT_EQ(sdk->InstanceCount(), 0);
+  auto& caller = VantrelCallAndroid::getInstance();
+  EXPECT_EQ(sdk->InstanceCount(), 1);
+  EXPECT_TRUE(sdk->Calls().empty());  // made before, and apart from, any call
+  caller.SetSceneObject("SDKManager");
+  caller.Invoke("m", "f", "{}");
+  EXPECT_EQ(VantrelCallAndroid::getInstance().InvokeInt("m", "i", "{}"), 0);
+  EXPECT_EQ(sdk->InstanceCount(), 1);
+  EXPECT_EQ(sdk->CountCalls("setGameObject"), 1);
+
+  // A bridge whose constructor fails leaves no object: the start raises that failure, the rest is neutral.
+  auto broken = Android::JavaClass::Create(VantrelCallAndroid::BridgeClassName);
+  broken->SetConstructor([](Android::JavaObject&, const Android::JavaArgs&) {
+    throw Android::JavaException("java.lang.IllegalStateException", "no activity");
+  });
+  Android::JavaRegistry::Register(broken);
+  VantrelCallAndroid::ResetForTests();
+  try {
+    VantrelCallAndroid::getInstance().SetSceneObject("SDKManager");
+    ADD_FAILURE() << "no failure raised";
+  } catch (const Android::JavaException& e) {
+    EXPECT_EQ(e.JavaMessage(), "no activity");
+  }
   EXPECT_EQ(VantrelCallAndroid::getInstance().InvokeString("m", "f", ""), "");
 }
 

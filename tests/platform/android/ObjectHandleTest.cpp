@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -96,6 +99,45 @@ TEST_F(ObjectHandleTest, NullAndDisposedHandles) {
   ObjectHandle other = factory.GetStatic<ObjectHandle>("shared");
   EXPECT_THROW(factory.GetStatic<int>("shared"), JavaException);
   EXPECT_THROW(other.Call<ObjectHandle>("add", 1), JavaException);
+}
+
+TEST_F(ObjectHandleTest, NewMakesAnObjectThroughItsClassConstructorAndStaticCallsGoThroughIt) {
+  auto made = JavaClass::Create("com.example.Made");
+  made->SetConstructor([](JavaObject& self, const JavaArgs& args) {
+    if (args.size() > 1) throw std::runtime_error("too many arguments");
+    self.SetField("total", args.empty() ? 0 : ArgAs<std::int32_t>(args, 0));
+  });
+  made->AddStaticMethod("twice", [](const JavaArgs& args) -> JavaValue { return 2 * ArgAs<std::int32_t>(args, 0); });
+  JavaRegistry::Register(made);
+  const int before = JavaHandle::LiveCount();
+  {
+    ObjectHandle plain = ObjectHandle::New("com.example.Made");
+    ObjectHandle seven = ObjectHandle::New("com.example.Made", 7);
+    EXPECT_EQ(plain.Get<int>("total"), 0);
+    EXPECT_EQ(seven.Get<int>("total"), 7);
+    EXPECT_EQ(seven.CallStatic<int>("twice", 4), 8);
+    EXPECT_EQ(JavaHandle::LiveCount(), before + 2);
+    // A class without a constructor of its own takes no arguments.
+    ObjectHandle counter = ObjectHandle::New("com.example.Counter");
+    EXPECT_FALSE(counter.IsNull());
+    EXPECT_THROW(counter.CallStatic<int>("twice", 1), JavaException);  // not a method of its class
+  }
+  EXPECT_EQ(JavaHandle::LiveCount(), before);
+  const std::pair<const char*, std::function<void()>> failures[] = {
+      {"java.lang.ClassNotFoundException", [] { ObjectHandle::New("com.example.Absent"); }},
+      {"java.lang.NoSuchMethodError", [] { ObjectHandle::New("com.example.Counter", 1); }},
+      {"java.lang.RuntimeException", [] { ObjectHandle::New("com.example.Made", 1, 2); }},
+      {"java.lang.NullPointerException", [] { ObjectHandle().CallStatic<int>("twice", 1); }},
+  };
+  for (const auto& [type, make] : failures) {
+    try {
+      make();
+      ADD_FAILURE() << type << " not raised";
+    } catch (const JavaException& e) {
+      EXPECT_EQ(e.JavaClassName(), type);
+    }
+  }
+  EXPECT_EQ(JavaHandle::LiveCount(), before);
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -91,6 +95,96 @@ TEST_F(CrashReportClientTest, WithoutAPersistentFolderReportsAreCountedButNotWri
   CrashReportClient::PrintLog(LogSeverity::LogInfo, "own line");
   ASSERT_EQ(CrashReportClient::LogLines().size(), 1u);
   EXPECT_EQ(CrashReportClient::LogLines()[0].text, "own line");
+}
+
+// A monotonic clock the test moves by hand.
+struct ManualClock {
+  std::chrono::steady_clock::time_point now{};
+  void Install() {
+    CrashReportClient::SetClock([this] { return now; });
+  }
+};
+
+TEST_F(CrashReportClientTest, IdenticalReportsAreMadeOncePerMinuteWithTheCountOfThoseLeftOut) {
+  ManualClock clock;
+  clock.Install();
+  Start(LogSeverity::LogError);
+  int extrasCalls = 0;
+  CrashReportClient::SetLogCallbackExtrasHandler([&extrasCalls]() -> CrashReport::Extras {
+    ++extrasCalls;
+    return {};
+  });
+  for (int i = 0; i < 100; ++i) Engine::LogConsole::LogError("loop");
+  Engine::LogConsole::LogError("other");
+  Engine::LogConsole::LogException("loop");  // another severity is another text
+  clock.now += std::chrono::seconds(59);
+  Engine::LogConsole::LogError("loop");
+  clock.now += std::chrono::seconds(1);
+  Engine::LogConsole::LogError("loop");  // a minute after the first: made, with the count
+  Engine::LogConsole::LogError("loop");   // counted again
+  Engine::LogConsole::LogError("other");  // its own minute has passed too: made
+  CrashReportClient::Close();             // writes the counts still pending
+  auto reports = ReportLines();
+  ASSERT_EQ(reports.size(), 6u);
+  const std::pair<const char*, int> expected[] = {{"loop", 0},   {"other", 0}, {"loop", 0},
+                                                  {"loop", 100}, {"other", 0}, {"loop", 1}};
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(reports[i]["message"], expected[i].first);
+    EXPECT_EQ(reports[i].value("repeats", 0), expected[i].second);
+  }
+  EXPECT_EQ(reports[2]["severity"], "LogException");
+  EXPECT_FALSE(reports[5].contains("extras"));  // a count line is not a report of its own
+  EXPECT_EQ(CrashReportClient::ReportCount(), 5);
+  EXPECT_EQ(extrasCalls, 5);  // nothing is built for a report left out
+}
+
+TEST_F(CrashReportClientTest, TheTextFollowedLongestMakesRoomAndItsCountIsWrittenFirst) {
+  ManualClock clock;
+  clock.Install();
+  Start(LogSeverity::LogError);
+  for (std::size_t i = 0; i < CrashReportClient::MaxTrackedTexts; ++i) {
+    Engine::LogConsole::LogError("text " + std::to_string(i));
+    clock.now += std::chrono::milliseconds(1);
+  }
+  Engine::LogConsole::LogError("text 0");  // counted
+  Engine::LogConsole::LogError("one more");
+  Engine::LogConsole::LogError("text 0");  // no longer followed: made again
+  auto reports = ReportLines();
+  ASSERT_EQ(reports.size(), CrashReportClient::MaxTrackedTexts + 3);
+  const auto& count = reports[CrashReportClient::MaxTrackedTexts];
+  EXPECT_EQ(count["message"], "text 0");
+  EXPECT_EQ(count["repeats"], 1);
+  EXPECT_EQ(reports[CrashReportClient::MaxTrackedTexts + 1]["message"], "one more");
+  EXPECT_EQ(reports.back()["message"], "text 0");
+  EXPECT_FALSE(reports.back().contains("repeats"));
+
+  for (std::size_t i = 0; i < CrashReportClient::MaxLogLines + 10; ++i)
+    CrashReportClient::PrintLog(LogSeverity::Log, std::to_string(i));
+  const auto lines = CrashReportClient::LogLines();
+  ASSERT_EQ(lines.size(), CrashReportClient::MaxLogLines);
+  EXPECT_EQ(lines.back().text, std::to_string(CrashReportClient::MaxLogLines + 9));
+}
+
+TEST_F(CrashReportClientTest, TheReportFileStopsAtItsCapWithOneNoticeInThisRunAndTheNext) {
+  constexpr std::int64_t cap = 4096;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    CrashReportClient::Reset();
+    CrashReportClient::SetMaxFileBytes(cap);
+    Start(LogSeverity::LogError);
+    for (int i = 0; i < 200; ++i) Engine::LogConsole::LogError("distinct " + std::to_string(run) + "/" + std::to_string(i));
+    CrashReportClient::Close();
+    EXPECT_LE(static_cast<std::int64_t>(std::filesystem::file_size(CrashReportClient::ReportFilePath())), cap);
+    auto reports = ReportLines();
+    ASSERT_GT(reports.size(), 2u);
+    int notices = 0;
+    for (const auto& report : reports) notices += report.contains("notice");
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(reports.back().contains("notice"));
+    EXPECT_NE(reports.back()["notice"].get<std::string>().find("4096 bytes"), std::string::npos);
+    EXPECT_EQ(reports[reports.size() - 2]["message"].get<std::string>().rfind("distinct 0/", 0), 0u);
+  }
 }
 
 }  // namespace
