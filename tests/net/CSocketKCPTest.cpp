@@ -129,7 +129,7 @@ TEST_F(CSocketKCPTest, BadFrameLengthsEndTheConnection) {
     std::shared_ptr<Recorder> recorder;
     auto connection = Connected(peer, recorder);
     peer->SendMessage(c.header);
-    ASSERT_TRUE(Pump(connection, peer, [&] { return !connection->IsConnected(); }));
+    ASSERT_TRUE(Pump(connection, peer, [&] { return c.error ? !recorder->Errors().empty() : !connection->IsConnected(); }));
     PumpFrames(3);
     EXPECT_EQ(recorder->Errors(), c.error ? std::vector<std::string>{"SocketError"} : std::vector<std::string>{});
     EXPECT_EQ(CountLogged(LogLevel::Error, "InvalidProtocolBufferException.malformedVarint()") - malformedBefore,

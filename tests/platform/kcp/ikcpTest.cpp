@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -269,6 +270,65 @@ TEST(ikcpTest, ReleaseFromInsideTheOutputCallbackWaitsForTheCallToReturn) {
   ASSERT_EQ(ikcp_send(peer.kcp, reinterpret_cast<const char*>(message.data()), 200), 0);
   ikcp_update(peer.kcp, 1000);  // frees the object on return; ASan reports any use after that
   EXPECT_EQ(peer.calls, 1);
+}
+
+// Datagrams of an independent KCP implementation (the Go peer's "capture" mode, tests/net/kcp_echo_peer.go),
+// tuned as below at a clock of 0: a push of "hello", and the receiver's acknowledgement of it.
+constexpr const char* kGoPush = "11052220510080000000000000000000000000000500000068656c6c6f";
+constexpr const char* kGoAck = "1105222052007f0000000000000000000100000000000000";
+
+std::string HexOf(const Bytes& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    text += digits[b >> 4];
+    text += digits[b & 15];
+  }
+  return text;
+}
+
+Bytes FromHex(const std::string& text) {
+  Bytes bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+int Capture(const char* buf, int len, ikcpcb*, void* user) {
+  static_cast<std::vector<Bytes>*>(user)->emplace_back(buf, buf + len);
+  return 0;
+}
+
+TEST(ikcpTest, PushAndAckAreByteForByteThoseOfAnIndependentImplementation) {
+  std::vector<Bytes> sender;
+  std::vector<Bytes> receiver;
+  ikcpcb* a = ikcp_create(kConv, &sender);
+  ikcpcb* b = ikcp_create(kConv, &receiver);
+  for (ikcpcb* k : {a, b}) {
+    ikcp_setoutput(k, &Capture);
+    ikcp_nodelay(k, 1, 10, 1, 1);
+    ikcp_wndsize(k, 128, 128);
+    ikcp_setmtu(k, 1400);
+  }
+  ASSERT_EQ(ikcp_send(a, "hello", 5), 0);
+  ikcp_update(a, 0);
+  ASSERT_EQ(sender.size(), 1u);
+  EXPECT_EQ(HexOf(sender[0]), kGoPush);
+
+  const Bytes push = FromHex(kGoPush);
+  EXPECT_EQ(ikcp_input(b, reinterpret_cast<const char*>(push.data()), static_cast<long>(push.size())), 0);
+  ikcp_update(b, 0);
+  ASSERT_EQ(receiver.size(), 1u);
+  EXPECT_EQ(HexOf(receiver[0]), kGoAck);
+  char hello[5];
+  EXPECT_EQ(ikcp_recv(b, hello, 5), 5);
+  EXPECT_EQ(std::string(hello, 5), "hello");
+
+  // The Go acknowledgement empties our sender.
+  const Bytes ack = FromHex(kGoAck);
+  EXPECT_EQ(ikcp_input(a, reinterpret_cast<const char*>(ack.data()), static_cast<long>(ack.size())), 0);
+  EXPECT_EQ(ikcp_waitsnd(a), 0);
+  ikcp_release(a);
+  ikcp_release(b);
 }
 
 }  // namespace
