@@ -11,7 +11,6 @@
 package main
 
 import (
-	"bufio"
 	"encoding/hex"
 	"fmt"
 	"net"
@@ -134,8 +133,6 @@ func main() {
 	if len(os.Args) < 2 {
 		os.Exit(2)
 	}
-	w := bufio.NewWriter(os.Stdout)
-	defer w.Flush()
 	switch os.Args[1] {
 	case "serve":
 		serve()
@@ -143,6 +140,8 @@ func main() {
 		n, _ := strconv.Atoi(os.Args[3])
 		sz, _ := strconv.Atoi(os.Args[4])
 		client(os.Args[2], n, sz)
+		os.Stdout.Sync()
+		os.Exit(0)
 	case "capture":
 		capture()
 	}
