@@ -2,6 +2,7 @@
 #include "net/CSocketFactory.h"
 
 #include "net/CSocketHTTP.h"
+#include "net/CSocketKCP.h"
 #include "net/CSocketTCP.h"
 #include "platform/runtime/Exceptions.h"
 
@@ -10,6 +11,7 @@ namespace Core {
 std::shared_ptr<CSocket> CSocketFactory::CreateSocket(CSocketType type) {
   switch (type) {
     case CSocketType::SOCKET_TCP: return std::make_shared<CSocketTCP>();
+    case CSocketType::SOCKET_KCP: return std::make_shared<CSocketKCP>();
     case CSocketType::SOCKET_HTTP: return std::make_shared<CSocketHTTP>();
     default: throw Runtime::NotImplementedException();
   }

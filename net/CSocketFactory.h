@@ -12,8 +12,8 @@ namespace Core {
 // so a new transport is added here and nowhere else.
 class CSocketFactory {
  public:
-  // A new connection of the kind: SOCKET_TCP a CSocketTCP, SOCKET_HTTP a CSocketHTTP. Throws
-  // Runtime::NotImplementedException for a kind this build has no transport for.
+  // A new connection of the kind: SOCKET_TCP a CSocketTCP, SOCKET_KCP a CSocketKCP, SOCKET_HTTP a
+  // CSocketHTTP. Throws Runtime::NotImplementedException for a kind this build has no transport for.
   static std::shared_ptr<CSocket> CreateSocket(CSocketType type);
 };
 

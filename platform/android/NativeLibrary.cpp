@@ -1,19 +1,11 @@
-// The native library stand-in's x86 probe.
+// The native library stand-in's x86 probe, answered by the native library itself.
 #include "platform/android/NativeLibrary.h"
 
-#include <atomic>
+#include "platform/kcp/NativeArch.h"
 
 namespace Android {
-namespace {
 
-std::atomic<bool>& IsX86() {
-  static std::atomic<bool> isX86{false};
-  return isX86;
-}
-
-}  // namespace
-
-int NativeLibrary::native_IsX86Arch() { return IsX86().load() ? 1 : 0; }
-void NativeLibrary::SetIsX86Arch(bool isX86) { IsX86().store(isX86); }
+int NativeLibrary::native_IsX86Arch() { return ::native_IsX86Arch(); }
+void NativeLibrary::SetIsX86Arch(bool isX86) { ::native_SetIsX86Arch(isX86 ? 1 : 0); }
 
 }  // namespace Android

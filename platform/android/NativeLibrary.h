@@ -1,4 +1,4 @@
-// Stand-in of the application's native library "native": its x86 processor probe.
+// The application's native library "native" as the Android side reaches it: its x86 processor probe.
 #pragma once
 
 namespace Android {

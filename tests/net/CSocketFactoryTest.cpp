@@ -17,7 +17,9 @@ TEST(CSocketFactoryTest, EachKindGetsItsTransportAndUnknownKindsAreRefused) {
     CSocketType type;
     std::string className;
   };
-  const Case cases[] = {{CSocketType::SOCKET_TCP, "CSocketTCP"}, {CSocketType::SOCKET_HTTP, "CSocketHTTP"}};
+  const Case cases[] = {{CSocketType::SOCKET_TCP, "CSocketTCP"},
+                         {CSocketType::SOCKET_KCP, "CSocketKCP"},
+                         {CSocketType::SOCKET_HTTP, "CSocketHTTP"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className);
     auto made = Core::CSocketFactory::CreateSocket(c.type);
@@ -29,7 +31,7 @@ TEST(CSocketFactoryTest, EachKindGetsItsTransportAndUnknownKindsAreRefused) {
     // The base's entry is the same factory.
     EXPECT_EQ(Core::CSocket::CreateSocket(c.type)->ClassName(), c.className);
   }
-  for (const int unknown : {1, 3, 7}) {
+  for (const int unknown : {3, 7}) {
     EXPECT_THROW(Core::CSocketFactory::CreateSocket(static_cast<CSocketType>(unknown)), Runtime::NotImplementedException) << unknown;
     EXPECT_THROW(Core::CSocket::CreateSocket(static_cast<CSocketType>(unknown)), Runtime::NotImplementedException) << unknown;
   }
