@@ -1,14 +1,23 @@
 // LZ4 unwrap of a 64 MiB image beside liblz4's block decoder on the same block and beside the lz4 tool.
+//
+// The figure that counts is the unwrap against liblz4 decoding into a fresh, uninitialised array of its
+// own (what any decoder returning a new array must pay for): the ratio of their medians is printed last.
 #include "package/LZ4Util.h"
+
+#include "bench/support/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -54,20 +63,46 @@ Image& State() {
   return image;
 }
 
+constexpr int kRuns = 7;  // timed runs per benchmark: the medians below are of these
+
 void Report(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kImageSize));
+}
+
+// Seconds of every timed run, per side.
+std::map<std::string, std::vector<double>>& Runs() {
+  static std::map<std::string, std::vector<double>> runs;
+  return runs;
+}
+
+// Runs `decode` once per iteration, timed by hand (the output's release included, as a caller pays it).
+template <class Decode>
+void TimeRuns(benchmark::State& state, const std::string& side, Decode decode) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    decode();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    Runs()[side].push_back(seconds);
+  }
+  Report(state);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // The wrap's whole cost: header checks, the output allocation and the block decode.
 void BM_LZ4UtilDecompress(benchmark::State& state) {
   const Image& image = State();
-  for (auto _ : state) {
-    Bytes out = Core::LZ4Util::Decompress(image.wrapped);
+  TimeRuns(state, "unwrap", [&] {
+    Core::LZ4Util::Bytes out = Core::LZ4Util::Decompress(image.wrapped);
     benchmark::DoNotOptimize(out.data());
-  }
-  Report(state);
+  });
 }
-BENCHMARK(BM_LZ4UtilDecompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LZ4UtilDecompress)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
 
 // The same block through liblz4 directly, into an output allocated once.
 void BM_LZ4DecompressSafe(benchmark::State& state) {
@@ -90,15 +125,14 @@ void BM_LZ4DecompressSafeFreshOutput(benchmark::State& state) {
   const Image& image = State();
   const char* block = reinterpret_cast<const char*>(image.wrapped.data() + 8);
   const int size = static_cast<int>(image.wrapped.size() - 8);
-  for (auto _ : state) {
+  TimeRuns(state, "liblz4 fresh", [&] {
     std::unique_ptr<char[]> out(new char[kImageSize]);
     const int got = LZ4_decompress_safe(block, out.get(), size, static_cast<int>(kImageSize));
     if (got != static_cast<int>(kImageSize)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(out.get());
-  }
-  Report(state);
+  });
 }
-BENCHMARK(BM_LZ4DecompressSafeFreshOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LZ4DecompressSafeFreshOutput)->Unit(benchmark::kMillisecond)->Iterations(kRuns)->UseManualTime();
 
 // The lz4 tool on the same image in its own format: process start, file read, decode, write to /dev/null.
 void BM_Lz4ToolDecompress(benchmark::State& state) {
@@ -110,6 +144,18 @@ void BM_Lz4ToolDecompress(benchmark::State& state) {
 }
 BENCHMARK(BM_Lz4ToolDecompress)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void PrintRatio() {
+  const auto& runs = Runs();
+  const auto ours = runs.find("unwrap");
+  const auto theirs = runs.find("liblz4 fresh");
+  if (ours == runs.end() || theirs == runs.end()) return;
+  const double a = Median(ours->second);
+  const double b = Median(theirs->second);
+  std::printf("LZ4 unwrap of 64 MiB vs LZ4_decompress_safe into a fresh array: %.2fx (medians of %zu and %zu runs: "
+              "%.2f ms / %.2f ms)\n",
+              a / b, ours->second.size(), theirs->second.size(), a * 1e3, b * 1e3);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchSupport::RunThen(argc, argv, PrintRatio); }
