@@ -26,3 +26,30 @@ with tempfile.TemporaryDirectory() as tree:
         f.write(b'forced zip64')
     subprocess.run(['zip', '-q', '-0', '-fz', '-r', os.path.abspath(os.path.join(out, 'zip64-forced.zip')), 'assets'],
                    cwd=tree, check=True)
+
+# Stored entries whose data would not be their own: sizes past the end of the file, and a local header
+# whose extra length moves the data onto the central directory.
+def patched(name, patch):
+    path = os.path.join(out, name)
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_STORED) as z:
+        for entry in ('a', 'b', 'c'):
+            z.writestr('assets/%s.bytes' % entry, entry.encode() * 50)
+    data = bytearray(open(path, 'rb').read())
+    with zipfile.ZipFile(path) as z:
+        info = z.getinfo('assets/b.bytes')
+        directory = z.start_dir
+    central = data.index(b'PK\x01\x02', directory)
+    while data[central + 46:central + 46 + len(info.filename)] != info.filename.encode():
+        central = data.index(b'PK\x01\x02', central + 4)
+    patch(data, central, info.header_offset, directory)
+    open(path, 'wb').write(bytes(data))
+
+def past_end(data, central, local, directory):
+    data[central + 20:central + 28] = len(data).to_bytes(4, 'little') * 2
+
+def onto_directory(data, central, local, directory):
+    name_length = int.from_bytes(data[local + 26:local + 28], 'little')
+    data[local + 28:local + 30] = (directory - (local + 30 + name_length)).to_bytes(2, 'little')
+
+patched('size-past-end.zip', past_end)
+patched('data-on-directory.zip', onto_directory)

@@ -48,7 +48,7 @@ std::map<std::string, std::string>& AssemblyPaths() {
 int Length(const std::vector<std::uint8_t>& bytes) { return static_cast<int>(bytes.size()); }
 
 // Overwrites the head of a buffer whose content is no longer needed (decoded code does not linger).
-void Wipe(std::vector<std::uint8_t>& bytes) {
+void Wipe(std::span<std::uint8_t> bytes) {
   std::fill_n(bytes.begin(), std::min<std::size_t>(kWipeSize, bytes.size()), std::uint8_t(0));
 }
 
@@ -57,7 +57,7 @@ void Wipe(std::vector<std::uint8_t>& bytes) {
 bool LoadMetadataImage(const std::string& path, std::vector<std::uint8_t>& stored, std::string& error) {
   const int length = Length(stored);
   Core::CustomEncryption::Shift(stored, 0, std::min(kImageScrambleSize, length), length);
-  std::vector<std::uint8_t> image;
+  Core::LZ4Util::Bytes image;
   try {
     image = Core::LZ4Util::Decompress(stored);
   } catch (...) {

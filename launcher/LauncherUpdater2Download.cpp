@@ -229,6 +229,11 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
   FileListDiff diff = FileListDiff::Compare(packagedList, recordList, fetched, OperatorVoiceEdition(), places);
   for (const FileListDiff::Skipped& skipped : diff.skipped) LogSkipped(skipped);
   for (std::string& path : diff.onDemand) Core::ResourceDownloader::Waiting.push_back(std::move(path));
+  // The on-demand downloader checks what it places against the fetched list's lines.
+  for (const std::string& line : AssetFileInfo::Lines(AssetFileInfo::WithoutBom(fetched))) {
+    const AssetFileInfo info(line.substr(0, line.find('|')), line);
+    if (!info.Md5.empty()) Core::ResourceDownloader::SetExpected(info.Path, info.Size, info.Md5);
+  }
   waitings = std::move(diff.downloads);
   totalBytes = diff.totalBytes;
 

@@ -2,6 +2,7 @@
 #include "package/BundleNaming.h"
 
 #include "core/TextFormat.h"
+#include "net/WebHelper.h"
 #include "platform/runtime/TextUtil.h"
 
 namespace Core {
@@ -62,6 +63,7 @@ bool BundleNaming::IsSafeRelativePath(std::string_view path) {
     const auto end = path.find('/', start);
     const std::string_view segment = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (segment.empty() || segment == "." || segment == "..") return false;
+    if (segment.ends_with(WebHelper::PartialSuffix)) return false;
     if (end == std::string_view::npos) return true;
     start = end + 1;
   }

@@ -52,7 +52,9 @@ class BundleNaming {
   static std::string MetadataImageFile(int index);
 
   // Whether `path` may be joined onto a folder: relative, made of non-empty "/"-separated segments none
-  // of which is "." or "..", and free of backslashes, colons and control bytes (NUL included).
+  // of which is "." or "..", and free of backslashes, colons and control bytes (NUL included). No segment
+  // may end in WebHelper::PartialSuffix either: those names hold downloads not yet complete and checked,
+  // so no listed or requested file may be one of them.
   static bool IsSafeRelativePath(std::string_view path);
 };
 

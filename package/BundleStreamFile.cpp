@@ -45,6 +45,12 @@ BundleStreamFile::BundleStreamFile(std::string url, bool encrypted) : BundleStre
 
 BundleStreamFile::~BundleStreamFile() { Close(); }
 
+std::uint32_t BundleStreamFile::PutInRing(BundleStreamFile* holder) {
+  // Called only with room in the ring, so the put is never refused and every int it returns is an index
+  // (its two's-complement form once past 2^31).
+  return static_cast<std::uint32_t>(ringBuffer().PutValue(holder));
+}
+
 bool BundleStreamFile::MakeRoom() {
   RingBuffer<BundleStreamFile*>& ring = ringBuffer();
   // Every holder may be looked at once before we give up: after that each one seen was busy.
@@ -52,13 +58,13 @@ bool BundleStreamFile::MakeRoom() {
     BundleStreamFile* oldest = nullptr;
     if (!ring.TryGetValue(oldest)) return true;  // only emptied slots: they are dropped now
     if (oldest == this || !oldest->lock.try_lock()) {
-      oldest->id = ring.PutValue(oldest);
+      oldest->slot = PutInRing(oldest);
       if (++putBack >= MaxOpenHandles) return false;
       continue;
     }
     std::unique_lock victim(oldest->lock, std::adopt_lock);
     oldest->stream.reset();
-    oldest->id = -1;
+    oldest->slot.reset();
   }
   return true;
 }
@@ -80,7 +86,7 @@ std::unique_lock<std::mutex> BundleStreamFile::ReloadFileStream() {
       std::unique_ptr<Runtime::Stream> handle = FileOpener()(url);
       length = handle->Length();
       stream = std::move(handle);
-      id = ringBuffer().PutValue(this);
+      slot = PutInRing(this);
       return own;
     } catch (const Runtime::IOException& error) {
       own.unlock();
@@ -109,10 +115,10 @@ int BundleStreamFile::Read(std::span<std::uint8_t> buffer) {
 void BundleStreamFile::DisposeCore() {
   std::lock_guard ring(RingLock());
   std::lock_guard own(lock);
-  if (id >= 0) {
+  if (slot) {
     stream.reset();
-    ringBuffer().SetValue(id, nullptr);
-    id = -1;
+    ringBuffer().SetValue(static_cast<int>(*slot), nullptr);
+    slot.reset();
   }
 }
 
@@ -122,7 +128,7 @@ void BundleStreamFile::CloseAll() {
   while (ringBuffer().TryGetValue(holder)) {
     std::lock_guard own(holder->lock);
     holder->stream.reset();
-    holder->id = -1;
+    holder->slot.reset();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -57,13 +58,18 @@ class BundleStreamFile : public BundleStream {
   std::unique_lock<std::mutex> ReloadFileStream();
   // Closes the handle of the oldest idle stream while the ring is full. False when every holder is busy.
   bool MakeRoom();
+  // Puts `holder` at the ring's newest end, which has room; its absolute index. The ring's lock held.
+  static std::uint32_t PutInRing(BundleStreamFile* holder);
 
   static std::mutex& RingLock();
   static RingBuffer<BundleStreamFile*>& ringBuffer();
   static Opener& FileOpener();
 
   std::string url;                           // the file's path
-  int id = -1;                               // -1; ring index while holding a handle (guarded by the ring's lock)
+  // none; the ring's absolute index while holding a handle (guarded by the ring's lock). The ring counts
+  // modulo 2^32 and hands the index out as an int, negative past 2^31 puts: it is kept unsigned here, and
+  // holding no handle is its own state, so no count of opens can make a held slot read as none.
+  std::optional<std::uint32_t> slot;
   std::unique_ptr<Runtime::Stream> stream;   // null while the handle is closed (guarded by `lock`)
   std::mutex lock;                           // this stream's lock
 };

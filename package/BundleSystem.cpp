@@ -1,6 +1,7 @@
 // The package file index: start-up indexing on Android, lookups and opening game files.
 #include "package/BundleSystem.h"
 
+#include "core/OutsideText.h"
 #include "package/BundleStreamFile.h"
 #include "package/PathKey.h"
 #include "platform/android/ClassHandle.h"
@@ -69,6 +70,21 @@ std::string Between(const std::string& text, std::size_t start, std::size_t end)
     throw Runtime::ArgumentOutOfRangeException("length", "Index and length must refer to a location within the string.");
   }
   return text.substr(start, end - start);
+}
+
+constexpr std::size_t kLeftOutNamed = 16;  // entries left out that are named one by one; the rest are counted
+
+// One error line per entry left out of an archive's index, up to kLeftOutNamed, then one with the count
+// of the rest: a hostile archive cannot flood the log.
+void ReportLeftOut(const std::string& zipFile, const std::vector<std::string>& leftOut) {
+  for (std::size_t i = 0; i < leftOut.size() && i < kLeftOutNamed; ++i) {
+    Engine::LogConsole::LogError("BundleSystem: " + zipFile + ": the entry \"" + QuoteOutside(leftOut[i]) +
+                                 "\" is left out: its data does not lie within the archive before its central directory");
+  }
+  if (leftOut.size() > kLeftOutNamed) {
+    Engine::LogConsole::LogError("BundleSystem: " + zipFile + ": " + std::to_string(leftOut.size() - kLeftOutNamed) +
+                                 " more entries are left out for the same reason");
+  }
 }
 
 }  // namespace
@@ -140,7 +156,8 @@ bool BundleSystem::AppendZipArchive(const std::string& zipFile, std::shared_ptr<
   // is not thrown away at every entry; it is closed when the walk ends.
   Runtime::FileStream local(zipFile, Runtime::FileMode::Open, Runtime::FileAccess::Read);
   auto index = std::make_unique<EntryMap>();
-  IndexArchive(file, local, *index);
+  const std::vector<std::string> leftOut = IndexArchive(file, local, *index);
+  ReportLeftOut(zipFile, leftOut);
   stream = std::move(archive);
   entrys = std::move(index);
   return true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace Runtime {
 class Stream;
@@ -63,7 +64,7 @@ class BundleSystem {
 
   // Opens and indexes one archive. A missing file sets both slots to null and returns false. Otherwise
   // the slots receive the open archive and its index when the whole directory was read, and true is
-  // returned; on a failure both stay null, the file is closed and the failure passes to the caller:
+  // returned (each file IndexArchive leaves out is named in an error line of the engine's log); on a failure both stay null, the file is closed and the failure passes to the caller:
   // the central directory's "CDCorrupt", "Local file header corrupt", "Number of entries does not match",
   // "CentralDirectoryInvalid" (a directory that ends inside a header), or ArgumentException for a path
   // that the archive holds twice.
@@ -72,8 +73,11 @@ class BundleSystem {
 
   // The walk of AppendZipArchive: reads the end of the central directory and every central header from
   // `directory`, skips local headers through `local` (which may be the same stream) and adds the stored
-  // files under "assets/" (outside "assets/bin/") to `entrys`. Failures as for AppendZipArchive.
-  static void IndexArchive(Runtime::Stream& directory, Runtime::Stream& local, EntryMap& entrys);
+  // files under "assets/" (outside "assets/bin/") to `entrys`. A file whose data would not lie wholly
+  // before the central directory (its size runs past the end of the archive or into the directory, or its
+  // data starts there) is left out, and its name (in the index's UTF-8 form) is returned among the names
+  // left out, in directory order; the rest of the archive is indexed. Failures as for AppendZipArchive.
+  static std::vector<std::string> IndexArchive(Runtime::Stream& directory, Runtime::Stream& local, EntryMap& entrys);
 
   // The key of a path: the hash of its UTF-16 code units (a zero unit ends it). Invalid UTF-8 counts as
   // U+FFFD per bad sequence.

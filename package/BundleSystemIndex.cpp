@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace Core {
 namespace {
@@ -38,7 +40,7 @@ std::int32_t BundleSystem::GetKey(std::string_view path) {
   return detail::HashUnits(detail::DecodeUtf8(path, replaced));
 }
 
-void BundleSystem::IndexArchive(Runtime::Stream& directory, Runtime::Stream& local, EntryMap& entrys) {
+std::vector<std::string> BundleSystem::IndexArchive(Runtime::Stream& directory, Runtime::Stream& local, EntryMap& entrys) {
   ZipArchive::ZipReader reader(&directory);
   ZipArchive::ZipReader localReader(&local);
   std::int64_t expected = 0;
@@ -52,6 +54,7 @@ void BundleSystem::IndexArchive(Runtime::Stream& directory, Runtime::Stream& loc
   ZipArchive::ZipDirectoryFileHeader header;
   std::int64_t count = 0;
   std::u16string units;
+  std::vector<std::string> leftOut;
   try {
     while (ZipArchive::ZipDirectoryFileHeader::TryReadBlock(reader, header)) {
       ++count;
@@ -63,6 +66,13 @@ void BundleSystem::IndexArchive(Runtime::Stream& directory, Runtime::Stream& loc
         throw Runtime::IOException("Local file header corrupt");
       }
       const std::int64_t dataOffset = local.Position();
+      // Stored data lies before the central directory: an entry whose bytes would run into it or past
+      // the end of the file would be read from whatever follows, so it is not indexed.
+      if (dataOffset > start || header.uncompressedSize > start - dataOffset) {
+        leftOut.push_back(name);
+        if (&local == &directory) directory.Seek(resume, Runtime::SeekOrigin::Begin);
+        continue;
+      }
       const std::int32_t key = detail::HashUnits(std::u16string_view(units).substr(kAssets.size()));
       std::string path = name.substr(kAssets.size());
       const auto [first, last] = entrys.equal_range(key);
@@ -78,6 +88,7 @@ void BundleSystem::IndexArchive(Runtime::Stream& directory, Runtime::Stream& loc
     throw Runtime::IOException("CentralDirectoryInvalid", std::current_exception());
   }
   if (count != expected) throw Runtime::IOException("Number of entries does not match");
+  return leftOut;
 }
 
 }  // namespace Core

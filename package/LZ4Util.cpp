@@ -25,11 +25,11 @@ void WriteU32(std::uint8_t* at, std::uint32_t value) {
 }
 
 // Decodes `block` into exactly `length` bytes; the length must have been checked against the block.
-std::vector<std::uint8_t> DecodeBlock(std::span<const std::uint8_t> block, std::uint64_t length) {
+LZ4Util::Bytes DecodeBlock(std::span<const std::uint8_t> block, std::uint64_t length) {
   if (block.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
       length > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
     throw Runtime::ArgumentException("LZ4 block too large");
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(length));
+  LZ4Util::Bytes out(static_cast<std::size_t>(length));  // not zero-filled: the decoder writes all of it
   const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()), reinterpret_cast<char*>(out.data()),
                                           static_cast<int>(block.size()), static_cast<int>(out.size()));
   if (decoded < 0 || static_cast<std::uint64_t>(decoded) != length)
@@ -73,19 +73,19 @@ std::vector<std::uint8_t> LZ4Util::CompressHC(std::span<const std::uint8_t> byte
   });
 }
 
-std::vector<std::uint8_t> LZ4Util::Decompress(std::span<const std::uint8_t> bytes) {
+LZ4Util::Bytes LZ4Util::Decompress(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kHeaderSize) throw Runtime::ArgumentException("LZ4 wrap shorter than its header");
   const std::uint32_t length = ReadU32(bytes.data());
   const std::uint32_t stored = ReadU32(bytes.data() + 4);
   const auto rest = bytes.subspan(kHeaderSize);
   if (stored > rest.size()) throw Runtime::ArgumentException("LZ4 wrap stored length exceeds the data");
   const auto block = rest.first(stored);
-  if (stored >= length) return std::vector<std::uint8_t>(block.begin(), block.end());
+  if (stored >= length) return Bytes(block.begin(), block.end());
   if (length > MaxDecodedLength(stored)) throw Runtime::ArgumentException("LZ4 wrap uncompressed length out of range");
   return DecodeBlock(block, length);
 }
 
-std::vector<std::uint8_t> LZ4Util::Decompress(CSocketStream& stream) {
+LZ4Util::Bytes LZ4Util::Decompress(CSocketStream& stream) {
   const int length = stream.ReadRawVarint32();
   if (length < 0) throw Runtime::ArgumentException("LZ4 block length is negative or malformed");
   const std::int64_t position = stream.Position();

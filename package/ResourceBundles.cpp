@@ -2,6 +2,7 @@
 #include "package/ResourceBundles.h"
 
 #include "core/Logger.h"
+#include "core/WhileAlive.h"
 #include "package/BundleNaming.h"
 #include "package/BundleSystem.h"
 #include "package/ResourceDownloader.h"
@@ -14,13 +15,14 @@
 #include "platform/engine/Object.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
-#include "platform/runtime/FileStream.h"
-#include "platform/runtime/Md5.h"
 
 #include <algorithm>
 #include <cassert>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace Core {
 
@@ -189,7 +191,8 @@ void ResourceBundles::Load(const std::string& name, CallBack<Holder> callBack) {
 void ResourceBundles::LoadFile(const std::string& name, Holder holder, std::shared_ptr<AsyncCombiner2> combiner,
                                bool downloaded) {
   std::string path;
-  if (hotfixs.count(name) != 0 && BundleSystem::Exists(UPDATE_PATH + name))
+  const bool hotUpdate = hotfixs.count(name) != 0 && BundleSystem::Exists(UPDATE_PATH + name);
+  if (hotUpdate)
     path = UPDATE_PATH + name;
   else
     path = Engine::Application::StreamingAssetsPath() + "/" + name;
@@ -199,8 +202,12 @@ void ResourceBundles::LoadFile(const std::string& name, Holder holder, std::shar
       auto stream = BundleSystem::Open(path, true);
       auto size = CalculateBufferSize(stream->Length());
       auto request = Engine::AssetBundle::LoadFromStreamAsync(std::move(stream), static_cast<std::uint32_t>(size));
-      request->OnCompleted([holder, combiner](Engine::AsyncOperation& operation) {
+      std::function<void()> dropIfDamaged;
+      if (hotUpdate)
+        dropIfDamaged = WhileAlive(owner, [this, name](Engine::Object&) { DropCorruptHotUpdateFile(name); });
+      request->OnCompleted([holder, combiner, dropIfDamaged](Engine::AsyncOperation& operation) {
         holder->Bundle = static_cast<Engine::AssetBundleCreateRequest&>(operation).GetAssetBundle();
+        if (holder->Bundle == nullptr && dropIfDamaged) dropIfDamaged();
         combiner->OnFinish();
       });
     } catch (...) {
@@ -229,23 +236,32 @@ void ResourceBundles::LoadFile(const std::string& name, Holder holder, std::shar
                                }));
 }
 
-// Adds the fetched file to the download record, so a later run finds it in the hot-update folder.
+// Adds the fetched file to the download record with its list line, so a later run finds it in the
+// hot-update folder and the update knows what it holds. Without a list line nothing vouches for the file:
+// it serves this run only.
 void ResourceBundles::AppendDownloadRecord(const std::string& name) {
-  const std::string file = UPDATE_PATH + name;
-  try {
-    std::string md5;
-    std::int64_t size = 0;
-    {
-      Runtime::FileStream stream(file, Runtime::FileMode::Open, Runtime::FileAccess::Read);
-      size = stream.Length();
-      md5 = Runtime::Md5::HexOf(stream);
-    }
-    std::ofstream out(UPDATE_PATH + kRecordFile, std::ios::binary | std::ios::app);
-    out << name << '|' << md5 << '|' << size << '\n';
-    if (!out) Logger::LogError("Download record not written:" + name);
-  } catch (...) {
-    Logger::LogError(Runtime::CurrentExceptionText());
+  const std::optional<ResourceDownloader::ExpectedFile> line = ResourceDownloader::Expected(name);
+  if (!line) {
+    Logger::LogWarning("Download record not written, the file list has no line for it:" + name);
+    return;
   }
+  std::ofstream out(UPDATE_PATH + kRecordFile, std::ios::binary | std::ios::app);
+  out << name << '|' << line->md5 << '|' << line->size << '\n';
+  if (!out) Logger::LogError("Download record not written:" + name);
+}
+
+// A hot-update file the engine could not load as a bundle is damaged: it goes, so that this run reads the
+// package's copy or fetches it again, and the update, which fetches a recorded file that is missing,
+// repairs it at the next start. A bundle of that name loaded elsewhere is a refusal, not damage.
+void ResourceBundles::DropCorruptHotUpdateFile(const std::string& name) {
+  if (Engine::AssetBundle::FindLoaded(name) != nullptr) return;
+  hotfixs.erase(name);
+  std::error_code error;
+  std::filesystem::remove(UPDATE_PATH + name, error);
+  if (error)
+    Logger::LogError("Damaged hot-update file not deleted:" + name + " (" + error.message() + ")");
+  else
+    Logger::LogError("Damaged hot-update file deleted:" + name);
 }
 
 bool ResourceBundles::ReleaseNow(const std::string& name) {

@@ -24,7 +24,8 @@ struct ResourceManagerTestAccess;  // defined by the tests and benchmarks only
 
 // Bundles by physical file name ("role/hero_01.bytes"). Each file is taken from the hot-update folder
 // when the download record lists it and it exists there, else from the package; a file in neither is
-// fetched through ResourceDownloader first and then added to the download record. A bundle is loaded once
+// fetched through ResourceDownloader first and then added to the download record with its list line. A
+// hot-update file that does not load as a bundle is deleted. A bundle is loaded once
 // with all its dependencies, each counted once for every bundle that depends on it. Every completion is
 // bound to the owner and skipped once the owner is gone. Main thread only.
 class ResourceBundles {
@@ -71,6 +72,8 @@ class ResourceBundles {
   void LoadFile(const std::string& name, Holder holder, std::shared_ptr<AsyncCombiner2> combiner,
                 bool downloaded = false);
   void AppendDownloadRecord(const std::string& name);
+  // Deletes the hot-update copy of `name` that failed to load, and stops reading it from there.
+  void DropCorruptHotUpdateFile(const std::string& name);
 
   Engine::Object& owner;                                      // the resource manager; owns this
   std::function<void(const std::string&)> forgetRequest;      // the owner's; drops one request key

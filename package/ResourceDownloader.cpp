@@ -2,15 +2,30 @@
 #include "package/ResourceDownloader.h"
 
 #include "core/Logger.h"
+#include "core/OutsideText.h"
+#include "core/TextFormat.h"
+#include "core/ThreadHelper.h"
 #include "net/WebHelper.h"
 #include "package/BundleNaming.h"
 #include "platform/engine/Application.h"
 #include "platform/runtime/ExceptionText.h"
+#include "platform/runtime/File.h"
+#include "platform/runtime/FileStream.h"
+#include "platform/runtime/Md5.h"
+#include "platform/runtime/TextUtil.h"
 
+#include <any>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace Core {
+namespace {
+
+constexpr const char* kFetchedInfix = ".fetched";  // target + this + the partial suffix: arrived, not yet checked
+
+}  // namespace
 
 std::unordered_map<std::string, ResourceDownloader::Entry>& ResourceDownloader::Downloading() {
   static std::unordered_map<std::string, Entry> entries = [] {
@@ -32,6 +47,35 @@ void ResourceDownloader::Answer(Callers callers, bool result) {
   }
 }
 
+std::unordered_map<std::string, ResourceDownloader::ExpectedFile>& ResourceDownloader::ExpectedFiles() {
+  static std::unordered_map<std::string, ExpectedFile> files;
+  return files;
+}
+
+void ResourceDownloader::SetExpected(const std::string& path, std::int64_t size, const std::string& md5) {
+  ExpectedFiles()[path] = ExpectedFile{size, md5};
+}
+
+void ResourceDownloader::ClearExpected() { std::unordered_map<std::string, ExpectedFile>().swap(ExpectedFiles()); }
+
+std::optional<ResourceDownloader::ExpectedFile> ResourceDownloader::Expected(const std::string& path) {
+  const auto& files = ExpectedFiles();
+  const auto found = files.find(path);
+  if (found == files.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string ResourceDownloader::Fetched(const std::string& fileName) {
+  return fileName + kFetchedInfix + WebHelper::PartialSuffix;
+}
+
+ResourceDownloader::Entry* ResourceDownloader::Current(const Try& attempt) {
+  auto& entries = Downloading();
+  const auto found = entries.find(attempt.url);
+  if (found == entries.end() || found->second.attempt != attempt.attempt) return nullptr;
+  return &found->second;
+}
+
 void ResourceDownloader::Download(const std::string& url, const std::string& fileName, CallBack<bool> callBack,
                                   int cdnIndex) {
   const auto refuse = [&callBack] {
@@ -48,74 +92,159 @@ void ResourceDownloader::Download(const std::string& url, const std::string& fil
   }
   // The path is joined onto the servers' URLs and, by the callers, onto the hot-update folder.
   if (!BundleNaming::IsSafeRelativePath(url)) {
-    Logger::LogError("ResourceDownloader: refused unsafe path \"" + url + "\"");
+    Logger::LogError("ResourceDownloader: refused unsafe path \"" + QuoteOutside(url) + "\"");
     refuse();
     return;
   }
 
-  auto& entries = Downloading();
-  auto found = entries.find(url);
-  if (found == entries.end()) found = entries.emplace(url, Entry(nullptr, nullptr)).first;
-  Entry& entry = found->second;
+  Entry& entry = Downloading()[url];
   if (callBack) {
-    Callers callers = entry.Value();
-    if (callers == nullptr) {
-      callers = std::make_shared<std::vector<CallBack<bool>>>();
-      callers->reserve(2);
-      entry.SetValue(callers);
+    if (entry.callers == nullptr) {
+      entry.callers = std::make_shared<std::vector<CallBack<bool>>>();
+      entry.callers->reserve(2);
     }
-    callers->push_back(std::move(callBack));
+    entry.callers->push_back(std::move(callBack));
   }
-  if (entry.Key() != nullptr) return;  // the download in flight answers this caller
+  if (entry.attempt != 0) return;  // the try under way answers this caller
+  StartTry(url, fileName, cdnIndex);
+}
 
-  const std::vector<std::string>& servers = *UrlAddress;
-  if (cdnIndex >= 0 && static_cast<std::size_t>(cdnIndex) < servers.size()) {
-    const std::string address = servers[static_cast<std::size_t>(cdnIndex)] + "/" + EncodePath(url);
-    // The request of this try, known once DownloadBinrary returns; completions always come in a later frame.
-    auto thisTry = std::make_shared<std::shared_ptr<HTTPRequest>>();
+void ResourceDownloader::StartTry(const std::string& url, const std::string& fileName, int cdnIndex) {
+  for (;; ++cdnIndex) {
+    auto& entries = Downloading();
+    const auto found = entries.find(url);
+    if (found == entries.end()) return;  // forgotten meanwhile: nobody is waiting for it any more
+    if (!UrlAddress || cdnIndex < 0 || static_cast<std::size_t>(cdnIndex) >= UrlAddress->size()) break;
+    const std::string address = (*UrlAddress)[static_cast<std::size_t>(cdnIndex)] + "/" + EncodePath(url);
+    // Recorded before the start: the completion may run inside DownloadBinrary and must find its try.
+    const Try attempt{url, fileName, cdnIndex, ++lastAttempt};
+    found->second.attempt = attempt.attempt;
+    found->second.request.reset();
     std::shared_ptr<HTTPRequest> request;
     try {
-      request = WebHelper::DownloadBinrary(address, fileName, CallBack<bool>([url, fileName, cdnIndex, thisTry](bool ok) {
-        auto& all = Downloading();
-        auto current = all.find(url);
-        // A try that no longer owns the entry (state cleared meanwhile) changes nothing.
-        if (current == all.end() || current->second.Key() != *thisTry) return;
-        current->second.SetKey(nullptr);
-        if (!ok) {
-          Download(url, fileName, {}, cdnIndex + 1);
-          return;
-        }
-        Callers callers = current->second.Value();
-        all.erase(current);
-        Answer(std::move(callers), true);
-      }));
+      request = WebHelper::DownloadBinrary(address, Fetched(fileName),
+                                           CallBack<bool>([attempt](bool ok) { OnDownloaded(attempt, ok); }));
     } catch (...) {
       // A base URL that makes no http(s) URL, or a folder that cannot be made: this server has failed.
       Logger::LogError("ResourceDownloader: " + address + ": " + Runtime::CurrentExceptionText());
-      Download(url, fileName, {}, cdnIndex + 1);
-      return;
+      if (Current(attempt) == nullptr) return;
+      continue;
     }
-    *thisTry = request;
-    entries.find(url)->second.SetKey(std::move(request));
+    // The try may have ended inside the call, and a later one begun: only a try still under way keeps
+    // its request.
+    if (Entry* entry = Current(attempt)) entry->request = std::move(request);
     return;
   }
+  Finish(url, false);  // every server has failed
+}
 
-  // Every server has failed.
-  Callers callers = entry.Value();
+void ResourceDownloader::OnDownloaded(const Try& attempt, bool ok) {
+  Entry* entry = Current(attempt);
+  if (entry == nullptr) return;  // the download was forgotten (teardown) or a later try counts
+  entry->request.reset();
+  if (!ok) {
+    StartTry(attempt.url, attempt.fileName, attempt.cdnIndex + 1);
+    return;
+  }
+  const std::optional<ExpectedFile> expected = Expected(attempt.url);
+  if (!expected) {
+    Place(attempt);
+    return;
+  }
+  const std::string fetched = Fetched(attempt.fileName);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(fetched, error);
+  if (error) {
+    Reject(attempt, "the arrived file cannot be read: " + error.message());
+    return;
+  }
+  if (size != static_cast<std::uintmax_t>(expected->size)) {
+    Reject(attempt, Format("{0} bytes where its list line says {1}", size, expected->size));
+    return;
+  }
+  // The digest of a whole bundle would stall the frame: it is taken on the pool, and the try stays under
+  // way (without a request) until the answer is back on the main thread.
+  ThreadHelper::QueueOnThreadPool([attempt, fetched, md5 = expected->md5](std::any) {
+    std::string digest;
+    std::string failure;
+    try {
+      Runtime::FileStream stream(fetched, Runtime::FileMode::Open, Runtime::FileAccess::Read);
+      digest = Runtime::Md5::HexOf(stream);
+    } catch (...) {
+      failure = Runtime::CurrentExceptionText();
+    }
+    ThreadHelper::QueueOnMainThread(CallBack0([attempt, md5, digest, failure] { OnHashed(attempt, md5, digest, failure); }));
+  });
+}
+
+void ResourceDownloader::OnHashed(const Try& attempt, const std::string& md5, const std::string& digest,
+                                  const std::string& failure) {
+  if (Current(attempt) == nullptr) return;
+  if (!failure.empty()) {
+    Reject(attempt, failure);
+    return;
+  }
+  if (!Runtime::Text::EqualsIgnoreCase(digest, md5)) {
+    Reject(attempt, "MD5 " + digest + " where its list line says " + QuoteOutside(md5));
+    return;
+  }
+  Place(attempt);
+}
+
+void ResourceDownloader::Place(const Try& attempt) {
+  try {
+    if (Runtime::File::Exists(attempt.fileName)) Runtime::File::Delete(attempt.fileName);
+    Runtime::File::Move(Fetched(attempt.fileName), attempt.fileName);
+  } catch (...) {
+    Reject(attempt, Runtime::CurrentExceptionText());
+    return;
+  }
+  Finish(attempt.url, true);
+}
+
+void ResourceDownloader::Reject(const Try& attempt, const std::string& reason) {
+  Logger::LogError("ResourceDownloader: " + QuoteOutside(attempt.url) + " from server " + ToText(attempt.cdnIndex) +
+                   ": " + reason);
+  std::error_code ignored;
+  std::filesystem::remove(Fetched(attempt.fileName), ignored);
+  StartTry(attempt.url, attempt.fileName, attempt.cdnIndex + 1);
+}
+
+void ResourceDownloader::Finish(const std::string& url, bool result) {
+  auto& entries = Downloading();
+  const auto found = entries.find(url);
+  if (found == entries.end()) return;
+  Callers callers = std::move(found->second.callers);
   entries.erase(found);
-  Answer(std::move(callers), false);
+  Answer(std::move(callers), result);
 }
 
 void ResourceDownloader::HandlerQueue() {
+  // Taken out first: callbacks run by the downloads may queue more paths for a later call.
+  std::vector<std::string> waiting;
+  waiting.swap(Waiting);
   const std::string& persistent = Engine::Application::PersistentDataPath();
   if (persistent.empty()) {
-    if (!Waiting.empty()) Logger::LogError("ResourceDownloader: no persistent data path, downloads not started");
-  } else {
-    const std::string folder = persistent + "/GameRes/";
-    for (auto path = Waiting.rbegin(); path != Waiting.rend(); ++path) Download(*path, folder + *path, {}, 0);
+    if (!waiting.empty()) Logger::LogError("ResourceDownloader: no persistent data path, downloads not started");
+    return;
   }
-  Waiting.clear();
-  Waiting.shrink_to_fit();
+  const std::string folder = persistent + "/GameRes/";
+  for (auto path = waiting.rbegin(); path != waiting.rend(); ++path) Download(*path, folder + *path, {}, 0);
+}
+
+void ResourceDownloader::AbortAll() {
+  // Forgotten first, so that the completions the aborts run inside the calls find nothing to go on with.
+  std::unordered_map<std::string, Entry> taken;
+  taken.swap(Downloading());
+  Downloading().reserve(8);
+  for (auto& [url, entry] : taken) {
+    if (entry.request == nullptr) continue;
+    try {
+      entry.request->Abort();
+    } catch (...) {
+      Logger::LogException(Runtime::CurrentExceptionText());
+    }
+  }
 }
 
 std::string ResourceDownloader::EncodePath(const std::string& path) {

@@ -5,6 +5,7 @@
 #include "core/ThreadHelper.h"
 #include "core/TimerManager.h"
 #include "net/HTTPConnections.h"
+#include "package/ResourceDownloader.h"
 #include "package/ResourceManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/LogConsole.h"
@@ -26,6 +27,8 @@ void UApplication::OnWake() {
 }
 
 void UApplication::OnDestroy() {
+  // On-demand downloads first: their requests would otherwise outlive the client, each holding itself.
+  ResourceDownloader::AbortAll();
   HTTPConnections::FreeAllConnections();
   SingletonBehaviour<UApplication>::OnDestroy();
 }

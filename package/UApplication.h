@@ -13,8 +13,9 @@ namespace Core {
 // logged before are lost and later ones reach the console; the singleton instance; a ResourceManager
 // on the same object; the object kept across scene loads. Every update phase pumps TimerManager and
 // then ThreadHelper: the launcher's late pump sees ExcutedFrameId equal to the frame and skips it, so a
-// frame is pumped once. Destroying it frees the HTTP connection pool (requests still waiting for a
-// connection are not called back), then clears the instance. Main thread only.
+// frame is pumped once. Destroying it aborts the on-demand downloads in flight (ResourceDownloader::
+// AbortAll), frees the HTTP connection pool (requests still waiting for a connection are not called
+// back), then clears the instance. Main thread only.
 class UApplication : public SingletonBehaviour<UApplication> {
  protected:
   void OnWake() override;

@@ -40,9 +40,13 @@ TEST(BundleNamingTest, AssetNamesAndTheLaunchersBundleRules) {
 }
 
 TEST(BundleNamingTest, OnlyRelativePathsOfPlainSegmentsAreSafe) {
-  for (const char* safe : {"a", "ui/login.bytes", "plugins/aot_0.bytes", "a/.hidden/b", "x..y/z"})
+  for (const char* safe : {"a", "ui/login.bytes", "plugins/aot_0.bytes", "a/.hidden/b", "x..y/z", "x.part", "x.tmp",
+                           "x.part~y/z", "part~", "a/x.part~.bytes"})
     EXPECT_TRUE(BundleNaming::IsSafeRelativePath(safe)) << safe;
   for (std::string unsafe : {"", "/etc/passwd", "a//b", "a/", "./a", "a/../b", "..", "a\\b", "c:/x", "a:b"})
+    EXPECT_FALSE(BundleNaming::IsSafeRelativePath(unsafe)) << unsafe;
+  // Names of partial downloads, in any segment: "x" and "x.part~" in one list would share a file.
+  for (std::string unsafe : {"x.part~", "ui/login.bytes.part~", "a.part~/b", ".part~", "x.part~.part~"})
     EXPECT_FALSE(BundleNaming::IsSafeRelativePath(unsafe)) << unsafe;
   EXPECT_FALSE(BundleNaming::IsSafeRelativePath(std::string("a\0b", 3)));
   for (std::string unsafe : {"a\nb", "a\tb", "a\x1f", "a\x7f/b"}) EXPECT_FALSE(BundleNaming::IsSafeRelativePath(unsafe)) << unsafe;

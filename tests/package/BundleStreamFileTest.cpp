@@ -1,4 +1,4 @@
-// Loose game files through the bounded handle pool: eviction, busy handles, reopening, the open retry.
+// Loose game files through the bounded handle pool: eviction, busy handles, reopening, the open retry, ring indices past 2^31.
 #include "package/BundleStreamFile.h"
 
 #include "platform/runtime/Exceptions.h"
@@ -18,6 +18,19 @@
 
 namespace Core {
 
+// Test-only: places an empty ring at an absolute index, and looks for a value among its slots.
+struct RingBufferTestAccess {
+  template <class T>
+  static void Seed(RingBuffer<T>& ring, std::uint32_t index) {
+    ring.readIndex = index;
+    ring.writeIndex = index;
+  }
+  template <class T>
+  static bool Holds(const RingBuffer<T>& ring, const T& value) {
+    return std::find(ring.buffer.begin(), ring.buffer.end(), value) != ring.buffer.end();
+  }
+};
+
 // Test-only: replaces the opener of loose files and looks at a stream's pool state.
 struct BundleStreamFileTestAccess {
   using Opener = BundleStreamFile::Opener;
@@ -31,6 +44,16 @@ struct BundleStreamFileTestAccess {
   static bool HoldsHandle(BundleStreamFile& stream) {
     std::lock_guard guard(stream.lock);
     return stream.stream != nullptr;
+  }
+  // Empties the ring and places it at `index`, as if that many handles had been opened before.
+  static void SeedRing(std::uint32_t index) {
+    BundleStreamFile::CloseAll();
+    std::lock_guard guard(BundleStreamFile::RingLock());
+    RingBufferTestAccess::Seed(BundleStreamFile::ringBuffer(), index);
+  }
+  static bool InRing(const BundleStreamFile* stream) {
+    std::lock_guard guard(BundleStreamFile::RingLock());
+    return RingBufferTestAccess::Holds(BundleStreamFile::ringBuffer(), const_cast<BundleStreamFile*>(stream));
   }
 
  private:
@@ -251,6 +274,36 @@ TEST_F(BundleStreamFileTest, TooManyOpenFilesRetryIsBoundedAndLeavesTheRingFree)
   });
   EXPECT_THROW(BundleStreamFile(path, false), Runtime::IOException);
   EXPECT_EQ(attempts.load(), 1);
+}
+
+// The ring's indices pass 2^31 (negative as an int) and 2^32 - 1 (-1 as an int) after that many opens: a
+// stream holding such a slot still empties it when disposed, and eviction and CloseAll go on working.
+TEST_F(BundleStreamFileTest, HandleRingIdsPastTwoToTheThirtyOneStillFreeTheirSlots) {
+  for (const std::uint32_t start : {0x7FFFFFFFu, 0xFFFFFFFEu}) {
+    SCOPED_TRACE(start);
+    Access::SeedRing(start);
+    std::vector<std::unique_ptr<BundleStreamFile>> streams;
+    for (int i = 0; i < 4; ++i) {
+      streams.push_back(std::make_unique<BundleStreamFile>(MakeFile("s" + std::to_string(i), Pattern(10, i)), false));
+      EXPECT_TRUE(Access::InRing(streams.back().get()));
+    }
+    // Disposing the streams past the boundary frees their slots; freed memory is never reached again.
+    for (int i = 1; i < 4; ++i) {
+      const BundleStreamFile* gone = streams[static_cast<std::size_t>(i)].get();
+      streams[static_cast<std::size_t>(i)].reset();
+      EXPECT_FALSE(Access::InRing(gone)) << i;
+    }
+    // A full ring evicts past the boundary as before.
+    std::vector<std::unique_ptr<BundleStreamFile>> more;
+    for (int i = 0; i < BundleStreamFile::MaxOpenHandles; ++i)
+      more.push_back(std::make_unique<BundleStreamFile>(MakeFile("m" + std::to_string(i), Pattern(20, i)), false));
+    EXPECT_FALSE(Access::HoldsHandle(*streams[0]));
+    EXPECT_EQ(ReadAll(*streams[0]), Pattern(10, 0));
+    EXPECT_TRUE(Access::HoldsHandle(*streams[0]));
+    more.clear();
+    BundleStreamFile::CloseAll();
+    EXPECT_FALSE(Access::HoldsHandle(*streams[0]));
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -519,6 +520,75 @@ with zipfile.ZipFile('twice.zip', 'w', zipfile.ZIP_STORED) as z:
     WriteFile(folder_ / item.file, item.bytes);
     EXPECT_EQ(IndexFailure(folder_ / item.file), item.failure) << item.file;
   }
+}
+
+// libzip writes the package; the test then patches one entry so that its data would be read from bytes
+// that are not its own: the entry is left out with an error naming it, every other file still reads.
+TEST_F(BundleSystemTest, EntryWhoseDataIsNotBeforeTheDirectoryIsLeftOutAndTheRestStaysUsable) {
+  const std::map<std::string, Bytes> files = {
+      {"a.bytes", Pattern(300, 1)}, {"b.bytes", Pattern(300, 2)}, {"c.bytes", Pattern(300, 3)}};
+  Tools::PackageOptions options;
+  options.outputFolder = (folder_ / "out").string();
+  options.gameFiles = GameFolder("game", files);
+  const Tools::BuiltPackage built = Tools::BuildPackage(options);
+  const Bytes original = ReadFile(built.packagePath);
+  const std::size_t end = LastSignature(original, 0x06054B50);
+  ASSERT_NE(end, std::string::npos);
+  const std::uint32_t directory = original[end + 16] | (original[end + 17] << 8) | (original[end + 18] << 16) |
+                                  (static_cast<std::uint32_t>(original[end + 19]) << 24);
+  const auto read16 = [&](std::size_t at) { return static_cast<std::uint32_t>(original[at] | (original[at + 1] << 8)); };
+  const auto read32 = [&](std::size_t at) { return read16(at) | (read16(at + 2) << 16); };
+  // Where an entry's central header, local header and data are.
+  struct Place {
+    std::size_t central, local, data;
+  };
+  const auto place = [&](const std::string& name) {
+    Place at{CentralHeaderOf(original, "assets/" + name), 0, 0};
+    EXPECT_NE(at.central, std::string::npos) << name;
+    at.local = read32(at.central + 42);
+    at.data = at.local + 30 + read16(at.local + 26) + read16(at.local + 28);
+    return at;
+  };
+  const Place b = place("b.bytes");
+  ASSERT_LT(directory - (b.local + 30 + read16(b.local + 26)), 0x10000u) << "the gap must fit a local extra length";
+
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> patch;
+  };
+  const Case cases[] = {
+      {"sizes past the end of the file",
+       [&](Bytes& bytes) {
+         Put32(bytes, b.central + 20, static_cast<std::uint32_t>(bytes.size()));
+         Put32(bytes, b.central + 24, static_cast<std::uint32_t>(bytes.size()));
+       }},
+      {"sizes one byte into the directory",
+       [&](Bytes& bytes) {
+         const auto size = static_cast<std::uint32_t>(directory - b.data + 1);
+         Put32(bytes, b.central + 20, size);
+         Put32(bytes, b.central + 24, size);
+       }},
+      {"data offset on the directory",
+       [&](Bytes& bytes) {
+         Put16(bytes, b.local + 28, static_cast<std::uint16_t>(directory - (b.local + 30 + read16(b.local + 26))));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Access::Reset();
+    const std::string leftOut = "\"assets/b.bytes\" is left out";
+    const int before = CountLogged(Engine::LogLevel::Error, leftOut);
+    Bytes bytes = original;
+    c.patch(bytes);
+    WriteFile(built.packagePath, bytes);
+    InstallDevice(built);
+    ASSERT_NO_THROW(BundleSystem::Initialize());
+    EXPECT_EQ(CountLogged(Engine::LogLevel::Error, leftOut), before + 1);
+    EXPECT_FALSE(BundleSystem::Exists(Url("b.bytes")));
+    EXPECT_EQ(ReadPackaged("a.bytes"), files.at("a.bytes"));
+    EXPECT_EQ(ReadPackaged("c.bytes"), files.at("c.bytes"));
+  }
+  WriteFile(built.packagePath, original);
 }
 
 // A Zip64 end record may claim any number of entries: the index must not reserve room for them all.

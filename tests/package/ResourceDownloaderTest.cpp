@@ -1,10 +1,16 @@
-// On-demand downloads against nginx on loopback: fail-over in order, joined callers, refused paths, the queue.
+// On-demand downloads against nginx on loopback: fail-over in order, joined callers, refused paths, the queue,
+// completions inside the call, the check against the list line, teardown.
 #include "package/ResourceDownloader.h"
 
 #include "core/Logger.h"
 #include "net/HTTPConnections.h"
+#include "net/HttpDNSCache.h"
+#include "package/UApplication.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/runtime/Environment.h"
+#include "platform/runtime/Md5.h"
+#include "platform/runtime/TextUtil.h"
 #include "tests/net/NetFixture.h"
 #include "tests/package/ResourceDownloaderTestAccess.h"
 #include "tests/platform/runtime/NginxProcess.h"
@@ -31,8 +37,8 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// Three servers answering 404 to everything, then one serving www/ (slowly under slow/); each request is logged as
-// "<port> <request uri>" in one file, in arrival order.
+// Three servers answering 404 to everything, one serving www/ (slowly under slow/) and one serving bad/ (the
+// wrong copies of files); each request is logged as "<port> <request uri>" in one file, in arrival order.
 struct Servers {
   TempFolder folder{"downloader"};
   std::unique_ptr<NginxProcess> nginx;
@@ -50,25 +56,28 @@ struct Servers {
     return lines;
   }
   std::string Line(int index, const std::string& uri) const { return std::to_string(nginx->Port(index)) + " " + uri; }
-  void Serve(const std::string& path, const std::string& content) const {
-    const std::filesystem::path file = nginx->Www() + "/" + path;
+  void Serve(const std::string& path, const std::string& content, const std::string& tree = "www") const {
+    const std::filesystem::path file = nginx->Folder() + "/" + tree + "/" + path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
   }
+  // The server of bad/.
+  static constexpr int kBad = 4;
 
  private:
   Servers() {
     if (folder.Path().empty()) return;
     nginx = std::make_unique<NginxProcess>(
-        4,
+        5,
         [](const std::vector<int>& ports, const std::string& root) {
           std::string text = "  log_format order '$server_port $request_uri';\n";
-          for (int i = 0; i < 4; ++i) {
+          for (int i = 0; i < 5; ++i) {
             text += "  server {\n    listen 127.0.0.1:" + std::to_string(ports[i]) + ";\n    access_log " + root +
                     "/order.log order;\n";
             // slow/: a body of 400,000 bytes takes about two seconds, so a download is surely still in flight.
-            text += i < 3 ? "    location / { return 404; }\n"
-                          : "    root " + root + "/www;\n    location /slow/ { limit_rate 200k; }\n";
+            if (i < 3) text += "    location / { return 404; }\n";
+            else if (i == 3) text += "    root " + root + "/www;\n    location /slow/ { limit_rate 200k; }\n";
+            else text += "    root " + root + "/bad;\n";
             text += "  }\n";
           }
           return text;
@@ -220,6 +229,118 @@ TEST_F(ResourceDownloaderTest, HandlerQueueWithoutPersistentDataPathWritesNothin
   EXPECT_TRUE(ResourceDownloader::Waiting.empty());
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_EQ(ResourceDownloaderTestAccess::InFlight(), 0u);
+}
+
+// A base URL whose host has an empty cached resolution: a request to it fails before any I/O, so on the main
+// thread its completion runs inside the call that started it. The cache's clock is held still.
+std::string FailsAtOnce() {
+  Core::HttpDNSCache::SetClockForTests([] { return std::int64_t{0}; });
+  Core::HttpDNSCache::Set("nowhere.test", std::make_shared<const std::vector<Runtime::IPAddress>>());
+  return "http://nowhere.test:9";
+}
+
+TEST_F(ResourceDownloaderTest, TriesThatFailInsideTheCallMoveOnAndTheLiveTryKeepsTheEntry) {
+  const std::string fails = FailsAtOnce();
+  // Every server fails inside the call: the caller is answered before Download returns.
+  ResourceDownloader::UrlAddress = std::vector<std::string>{fails, fails};
+  ResourceDownloader::Download("a.bin", local.Path() + "/a.bin", Caller(1));
+  EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1, false}}));
+  EXPECT_EQ(ResourceDownloaderTestAccess::InFlight(), 0u);
+
+  // The first server fails inside the call and the second is under way when Download returns: the entry
+  // holds that live request, so a caller joining now shares it and both are answered.
+  const std::string path = "slow/b.bin";
+  Web().Serve(path, std::string(400000, 'b'));
+  ResourceDownloader::UrlAddress = std::vector<std::string>{fails, Web().Base(3)};
+  const std::string target = local.Path() + "/b.bin";
+  ResourceDownloader::Download(path, target, Caller(2));
+  const auto request = ResourceDownloaderTestAccess::Request(path);
+  ASSERT_NE(request, nullptr);
+  EXPECT_FALSE(request->Disposed());
+  ResourceDownloader::Download(path, target, Caller(3));
+  Settle();
+  EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{1, false}, {2, true}, {3, true}}));
+  EXPECT_EQ(ReadFile(target), std::string(400000, 'b'));
+  EXPECT_TRUE(PumpUntil([&] { return !Web().Requests().empty(); }, 10));
+  EXPECT_EQ(Web().Requests(), (std::vector<std::string>{Web().Line(3, "/" + path)}));
+}
+
+TEST_F(ResourceDownloaderTest, ArrivedFileThatDiffersFromItsListLineIsDeletedAndTheNextServerTried) {
+  const std::string good = "the bytes the list line describes";
+  const std::string path = "c/c.bin";
+  Web().Serve(path, good);
+  ResourceDownloader::SetExpected(path, static_cast<std::int64_t>(good.size()),
+                                  Runtime::Text::ToUpper(Runtime::Md5::HexOf(good)));  // the list's spelling
+  struct Case {
+    const char* what;
+    std::string bad;     // what the first server sends
+    std::string reason;  // in the error line
+  };
+  const Case cases[] = {
+      {"corrupt bytes of the right size", std::string(good.size(), 'x'), "MD5 " + Runtime::Md5::HexOf(std::string(good.size(), 'x'))},
+      {"a short body", good.substr(0, 5), "5 bytes where its list line says " + std::to_string(good.size())},
+      {"a longer body", good + "and more", std::to_string(good.size() + 8) + " bytes where its list line says"},
+  };
+  int id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Web().Serve(path, c.bad, "bad");
+    calls.clear();
+    errors.clear();
+    const std::string target = local.Path() + "/c" + std::to_string(++id) + ".bin";
+    ResourceDownloader::UrlAddress = std::vector<std::string>{Web().Base(Servers::kBad), Web().Base(3)};
+    ResourceDownloader::Download(path, target, Caller(id));
+    Settle();
+    EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{id, true}}));
+    EXPECT_EQ(ReadFile(target), good);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    EXPECT_FALSE(std::filesystem::exists(target + ".fetched.part~"));
+  }
+
+  // Bad on every server: false, and nothing at the target or beside it.
+  calls.clear();
+  const std::string target = local.Path() + "/never.bin";
+  ResourceDownloader::UrlAddress = std::vector<std::string>{Web().Base(Servers::kBad)};
+  ResourceDownloader::Download(path, target, Caller(9));
+  Settle();
+  EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{9, false}}));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_FALSE(std::filesystem::exists(target + ".fetched.part~"));
+}
+
+TEST_F(ResourceDownloaderTest, ListLinesAreKeptByPathUntilCleared) {
+  EXPECT_FALSE(ResourceDownloader::Expected("a.bin"));
+  ResourceDownloader::SetExpected("a.bin", 3, "abc");
+  ResourceDownloader::SetExpected("a.bin", 4, "def");
+  const auto line = ResourceDownloader::Expected("a.bin");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->size, 4);
+  EXPECT_EQ(line->md5, "def");
+  ResourceDownloader::ClearExpected();
+  EXPECT_FALSE(ResourceDownloader::Expected("a.bin"));
+}
+
+TEST_F(ResourceDownloaderTest, DestroyingTheApplicationRootAbortsDownloadsInFlightWithoutAnsweringOrFailingOver) {
+  const std::string path = "slow/abort.bin";
+  Web().Serve(path, std::string(400000, 'a'));
+  ResourceDownloader::UrlAddress = std::vector<std::string>{Web().Base(3), Web().Base(0)};
+  auto* app = Engine::SceneObject::Create("Game")->AddComponent<Core::UApplication>();
+  const std::string target = local.Path() + "/abort.bin";
+  ResourceDownloader::Download(path, target, Caller(1));
+  std::weak_ptr<Core::HTTPRequest> request = ResourceDownloaderTestAccess::Request(path);
+  ASSERT_FALSE(request.expired());
+  Engine::SceneObject::DestroyNow(app->Owner());
+  EXPECT_EQ(ResourceDownloaderTestAccess::InFlight(), 0u);
+  // Nothing holds the request any more: it cannot outlive the client.
+  EXPECT_TRUE(PumpUntil([&] { return request.expired(); }, 10));
+  PumpFrames(3);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(std::filesystem::exists(target));
+  for (const auto& line : Web().Requests()) EXPECT_EQ(line.rfind(std::to_string(Web().nginx->Port(0)) + " ", 0), std::string::npos) << line;
+  Core::Logger::SetOnLog(nullptr);
+  Core::Logger::SetOnLogWarn(nullptr);
+  Core::Logger::SetOnLogException(nullptr);
 }
 
 }  // namespace

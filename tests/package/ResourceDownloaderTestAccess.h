@@ -4,6 +4,8 @@
 #include "package/ResourceDownloader.h"
 
 #include <cstddef>
+#include <memory>
+#include <string>
 
 namespace Core {
 
@@ -12,8 +14,14 @@ struct ResourceDownloaderTestAccess {
     ResourceDownloader::Downloading().clear();
     ResourceDownloader::UrlAddress.reset();
     ResourceDownloader::Waiting.clear();
+    ResourceDownloader::ClearExpected();
   }
   static std::size_t InFlight() { return ResourceDownloader::Downloading().size(); }
+  // The request in flight for `url`, or null.
+  static std::shared_ptr<HTTPRequest> Request(const std::string& url) {
+    const auto found = ResourceDownloader::Downloading().find(url);
+    return found == ResourceDownloader::Downloading().end() ? nullptr : found->second.request;
+  }
 };
 
 }  // namespace Core

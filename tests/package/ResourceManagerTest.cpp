@@ -1,8 +1,9 @@
-// The resource manager against bundles built by the content builder: addressing, counting, release, asset, sprite and scene loads.
+// The resource manager against bundles built by the content builder: addressing, counting, release, asset, sprite and scene loads, damaged hot-update files, the download record.
 #include "package/ResourceManager.h"
 
 #include "core/Logger.h"
 #include "package/BundleStreamFile.h"
+#include "package/BundleSystem.h"
 #include "package/ResourceDownloader.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetBundle.h"
@@ -15,6 +16,8 @@
 #include "platform/engine/Texture.h"
 #include "platform/engine/Time.h"
 #include "platform/runtime/FileStream.h"
+#include "platform/runtime/Md5.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/runtime/ThreadPool.h"
 #include "net/HTTPConnections.h"
 #include "tests/net/NetFixture.h"
@@ -37,6 +40,7 @@
 namespace Core {
 struct ResourceManagerTestAccess {
   static float Pass(ResourceManager& manager) { return manager.UnLoadUnusedAssets(); }
+  static void ForgetHotUpdate(ResourceManager& manager, const std::string& name) { manager.bundles.hotfixs.erase(name); }
   static int Progress(const ResourceManager& manager) { return manager.progress; }
   static std::size_t Requests(const ResourceManager& manager) { return manager.requests.size(); }
 };
@@ -291,6 +295,44 @@ TEST_F(ResourceManagerTest, ListedButAbsentHotUpdateFileIsReadFromThePackage) {
   Pump([&] { return calls == 1; });
   ASSERT_NE(holder, nullptr);
   EXPECT_TRUE(holder->Bundle->Contains("B"));
+}
+
+// A hot-update copy the engine cannot load is deleted, so the next load reads the package's copy (and the
+// update fetches the recorded file again at the next start); a copy refused because a bundle of that name is
+// already loaded is not damaged and stays.
+TEST_F(ResourceManagerTest, HotUpdateBundleThatFailsToLoadIsDeletedAndThePackageServesTheNextLoad) {
+  const fs::path copy = folder_ / "persist/GameRes/ui/b.bytes";
+  PackageFixtures::WriteText(copy, "not a bundle at all");
+  std::ofstream(folder_ / "persist/GameRes/list.settings") << "ui/b.bytes|0123|19\n";
+  auto& manager = Start();
+  Holder holder = std::make_shared<ResourceHolder>(nullptr);
+  int calls = 0;
+  manager.LoadBundle("UI/B", Into(holder, calls));
+  Pump([&] { return calls == 1; });
+  EXPECT_EQ(holder, nullptr);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_TRUE(Logged(errors_, "Damaged hot-update file deleted:ui/b.bytes"));
+  EXPECT_EQ(manager.GetFullUrl("ui/b.bytes"), Engine::Application::StreamingAssetsPath() + "/ui/b.bytes");
+
+  Core::ResourceManagerTestAccess::Pass(manager);  // the failed holder goes, so the next load tries again
+  calls = 0;
+  manager.LoadBundle("UI/B", Into(holder, calls));
+  Pump([&] { return calls == 1; });
+  ASSERT_NE(holder, nullptr);
+  EXPECT_TRUE(holder->Bundle->Contains("B"));
+
+  // A sound copy refused because the engine holds a bundle of that name already.
+  fs::copy_file(fs::path(built_.gameFolder) / "ui/c.bytes", folder_ / "persist/GameRes/ui/c.bytes");
+  manager.AddDownloadedHotfixFile("ui/c.bytes");
+  auto elsewhere =
+      Engine::AssetBundle::LoadFromStream(Core::BundleSystem::Open((fs::path(built_.gameFolder) / "ui/c.bytes").string(), true));
+  ASSERT_NE(elsewhere, nullptr);
+  calls = 0;
+  manager.LoadBundle("UI/C", Into(holder, calls));
+  Pump([&] { return calls == 1; });
+  EXPECT_EQ(holder, nullptr);
+  EXPECT_TRUE(fs::exists(folder_ / "persist/GameRes/ui/c.bytes"));
+  elsewhere->Unload(true);
 }
 
 TEST_F(ResourceManagerTest, ResourcesModeRefusesBundleLoads) {
@@ -651,7 +693,14 @@ class ResourceManagerDownloadTest : public ManagerFixture<TestSupport::NetFixtur
   std::unique_ptr<TestSupport::NginxProcess> nginx_;
 };
 
-TEST_F(ResourceManagerDownloadTest, MissingBundleIsFetchedAndEntersTheDownloadRecord) {
+// The record takes the list line's MD5 as the list spells it, never one computed from what arrived; a file
+// no list line describes is used in this run but not recorded.
+TEST_F(ResourceManagerDownloadTest, MissingBundleIsFetchedAndEntersTheDownloadRecordWithItsListLine) {
+  const fs::path served = folder_ / "server/ui/far.bytes";
+  const auto size = static_cast<std::int64_t>(fs::file_size(served));
+  Runtime::FileStream file(served.string(), Runtime::FileMode::Open, Runtime::FileAccess::Read);
+  const std::string md5 = Runtime::Text::ToUpper(Runtime::Md5::HexOf(file));
+  Core::ResourceDownloader::SetExpected("ui/far.bytes", size, md5);
   auto& manager = Start();
   Holder holder;
   int calls = 0;
@@ -663,10 +712,20 @@ TEST_F(ResourceManagerDownloadTest, MissingBundleIsFetchedAndEntersTheDownloadRe
   std::ifstream record(folder_ / "persist/GameRes/list.settings");
   std::string line;
   std::getline(record, line);
-  const auto size = fs::file_size(folder_ / "persist/GameRes/ui/far.bytes");
-  EXPECT_EQ(line.rfind("ui/far.bytes|", 0), 0u) << line;
-  EXPECT_EQ(line.substr(line.rfind('|') + 1), std::to_string(size));
-  EXPECT_EQ(line.size(), std::string("ui/far.bytes|").size() + 32 + 1 + std::to_string(size).size());
+  EXPECT_EQ(line, "ui/far.bytes|" + md5 + "|" + std::to_string(size));
+
+  // Without a list line.
+  Core::ResourceDownloader::ClearExpected();
+  manager.UnLoadBundleForce("UI/Far");
+  fs::remove(folder_ / "persist/GameRes/list.settings");
+  fs::remove(folder_ / "persist/GameRes/ui/far.bytes");
+  Core::ResourceManagerTestAccess::ForgetHotUpdate(manager, "ui/far.bytes");
+  calls = 0;
+  manager.LoadBundle("UI/Far", Into(holder, calls));
+  ASSERT_TRUE(PumpUntil([&] { return calls == 1; }));
+  ASSERT_NE(holder, nullptr);
+  EXPECT_FALSE(fs::exists(folder_ / "persist/GameRes/list.settings"));
+  EXPECT_TRUE(Logged(warnings_, "Download record not written, the file list has no line for it:ui/far.bytes"));
 }
 
 TEST_F(ResourceManagerDownloadTest, DownloadThatLeavesNoFileFailsInsteadOfRepeating) {
