@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,20 +14,14 @@
 
 namespace TestSupport {
 
-// Runs /usr/bin/python3 buffer_writer.py into a folder below CLIENT_TEST_TMP (or the system's temporary
-// folder) the first time it is made; later ones reuse the files.
+// Runs /usr/bin/python3 buffer_writer.py the first time one is made, into a folder of this process below
+// CLIENT_TEST_TMP (or the system's temporary folder), so that test programs running side by side do not
+// share it; the folder goes when the program ends.
 class WriterOutput {
  public:
-  WriterOutput() {
-    static const bool written = Write();
-    EXPECT_TRUE(written) << "buffer_writer.py failed";
-  }
+  WriterOutput() { EXPECT_TRUE(Files().written) << "buffer_writer.py failed"; }
 
-  static std::filesystem::path Folder() {
-    const char* root = std::getenv("CLIENT_TEST_TMP");
-    const std::filesystem::path base = root != nullptr && *root != '\0' ? root : std::filesystem::temp_directory_path();
-    return base / "core" / "independent_writer";
-  }
+  static const std::filesystem::path& Folder() { return Files().folder; }
 
   std::vector<std::uint8_t> Read(const std::string& name) const {
     std::ifstream file(Folder() / name, std::ios::binary);
@@ -38,11 +33,27 @@ class WriterOutput {
   }
 
  private:
-  static bool Write() {
-    const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "buffer_writer.py";
-    std::filesystem::remove_all(Folder());
-    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + Folder().string() + "'";
-    return std::system(command.c_str()) == 0;
+  struct Written {
+    std::filesystem::path folder;  // this process's output folder
+    bool written = false;          // the script succeeded
+
+    Written() {
+      const char* root = std::getenv("CLIENT_TEST_TMP");
+      const std::filesystem::path base = root != nullptr && *root != '\0' ? root : std::filesystem::temp_directory_path();
+      folder = base / "core" / ("independent_writer." + std::to_string(::getpid()));
+      const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "buffer_writer.py";
+      std::filesystem::remove_all(folder);
+      const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + folder.string() + "'";
+      written = std::system(command.c_str()) == 0;
+    }
+    ~Written() {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  };
+  static Written& Files() {
+    static Written files;
+    return files;
   }
 };
 
