@@ -10,12 +10,19 @@
 #include "platform/runtime/Exceptions.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace Core {
 namespace {
 
-constexpr bool IsSeparator(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+// The token separators TAB, CR and LF by byte value, for the scans that walk every byte of a table.
+constexpr auto kSeparators = [] {
+  std::array<bool, 256> table{};
+  for (char c : {'\t', '\r', '\n'}) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+inline bool Separates(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
 
 // Tokens of a table text, addressed by the byte offset at which they start. An offset past the end of the
 // text stands for a token beyond the last one, which reads as empty.
@@ -25,23 +32,23 @@ class Tokens {
 
   std::size_t End() const { return text_.size() + 1; }
   // The token starting at `start`.
-  std::string_view At(std::size_t start) const {
+  std::string_view At(std::size_t start) const { return Take(start); }
+  // The token starting at `start`, which moves on to the next one.
+  std::string_view Take(std::size_t& start) const {
     if (start >= End()) return {};
     std::size_t stop = start;
-    while (stop < text_.size() && !IsSeparator(text_[stop])) ++stop;
-    return text_.substr(start, stop - start);
+    while (stop < text_.size() && !Separates(text_[stop])) ++stop;
+    const std::string_view token = text_.substr(start, stop - start);
+    start = stop + 1;
+    return token;
   }
   // The start of the token `count` tokens after the one at `start`.
   std::size_t Skip(std::size_t start, std::size_t count) const {
-    for (; count > 0 && start < End(); --count) {
-      while (start < text_.size() && !IsSeparator(text_[start])) ++start;
-      ++start;
-    }
+    for (; count > 0 && start < End(); --count) Take(start);
     return std::min(start, End());
   }
-  std::size_t Count() const {
-    return 1 + static_cast<std::size_t>(std::count_if(text_.begin(), text_.end(), IsSeparator));
-  }
+  // Whether the token `index` tokens after the first exists.
+  bool Has(std::size_t index) const { return Skip(0, index) < End(); }
 
  private:
   std::string_view text_;
@@ -61,19 +68,18 @@ std::unique_ptr<ConfigData> ConfigData::FromText(const ConfigClass& type, std::s
   data->rawText_ = std::move(text);
   const Tokens tokens(data->rawText_);
   const std::size_t n = type.Fields().size();
-  const std::size_t count = tokens.Count();
-  const std::size_t stride = count > n && tokens.At(tokens.Skip(0, n)).empty() ? n + 1 : n;
-  if (count <= n || count < 2 * stride + n) {
-    Logger::LogErrorFormat("Class {0}: a table text needs a heading, a type and a name line; it has {1} tokens.",
-                           type.FullName(), count);
+  const std::size_t stride = tokens.Has(n) && tokens.At(tokens.Skip(0, n)).empty() ? n + 1 : n;
+  if (!tokens.Has(n) || !tokens.Has(2 * stride + n - 1)) {
+    Logger::LogErrorFormat("Class {0}: a table text needs two heading lines and a line of names; it has fewer.",
+                           type.FullName());
     return nullptr;
   }
 
   std::size_t at = tokens.Skip(0, 2 * stride);
   data->fields_.reserve(n);
   data->rawType_.reserve(n);
-  for (std::size_t column = 0; column < n; ++column, at = tokens.Skip(at, 1)) {
-    const std::string_view name = tokens.At(at);
+  for (std::size_t column = 0; column < n; ++column) {
+    const std::string_view name = tokens.Take(at);
     const ConfigField* field = type.Find(name);
     if (field == nullptr && Logger::isEditor)
       Logger::LogErrorFormat("Class {0} Can not find field {1} Property.", type.FullName(),
@@ -82,7 +88,9 @@ std::unique_ptr<ConfigData> ConfigData::FromText(const ConfigClass& type, std::s
     data->rawType_.push_back(field != nullptr ? TypeName(field->type) : std::string());
   }
 
-  data->rows_.reserve(count / stride > 3 ? count / stride - 3 : 0);
+  // One row per line after the first three, give or take a last line without its line end.
+  const auto lines = static_cast<std::size_t>(std::count(data->rawText_.begin(), data->rawText_.end(), '\n'));
+  data->rows_.reserve(lines > 3 ? lines - 2 : 0);
   data->index_.reserve(data->rows_.capacity());
   for (at = tokens.Skip(0, 3 * stride); at < tokens.End();) {
     const std::string_view cell = tokens.At(at);
@@ -196,13 +204,11 @@ std::shared_ptr<Config> ConfigData::Build(std::size_t row, bool refLang) {
 
 void ConfigData::BuildFromText(Config& made, std::size_t row, bool refLang) {
   const Tokens tokens(rawText_);
-  std::size_t at = static_cast<std::size_t>(rows_[row].position);
+  std::size_t at = tokens.Skip(static_cast<std::size_t>(rows_[row].position), 1);
   for (int column = 1; column < FieldLen(); ++column) {
-    at = tokens.Skip(at, 1);
+    const std::string_view cell = tokens.Take(at);
     const ConfigField* field = fields_[static_cast<std::size_t>(column)];
-    if (field == nullptr) continue;
-    const std::string_view cell = tokens.At(at);
-    if (cell.empty()) continue;
+    if (field == nullptr || cell.empty()) continue;
     ConfigValue value = ConfigUtils::Convert2Value(field->type, cell, refLang);
     if (!std::holds_alternative<std::monostate>(value)) field->set(made, std::move(value));
   }
@@ -278,13 +284,11 @@ void ConfigData::ReloadLanguage() {
       continue;
     }
     const Tokens tokens(rawText_);
-    std::size_t at = static_cast<std::size_t>(rows_[row].position);
+    std::size_t at = tokens.Skip(static_cast<std::size_t>(rows_[row].position), 1);
     for (int column = 1; column < FieldLen(); ++column) {
-      at = tokens.Skip(at, 1);
+      const std::string_view cell = tokens.Take(at);
       const ConfigField* field = fields_[static_cast<std::size_t>(column)];
-      if (field == nullptr || !field->IsText()) continue;
-      const std::string_view cell = tokens.At(at);
-      if (!cell.empty() && cell[0] == '@') field->set(made, Lang::GetLang(cell));
+      if (field != nullptr && field->IsText() && !cell.empty() && cell[0] == '@') field->set(made, Lang::GetLang(cell));
     }
   }
 }

@@ -31,9 +31,9 @@ bool HasTextArrays(ConfigScalar scalar) {
   }
 }
 
-std::string Localised(std::string text, bool refLang) {
-  if (refLang && !text.empty() && text[0] == '@') return Lang::GetLang(text);
-  return text;
+// With `refLang`, a text that begins with "@" becomes its localised text.
+void Localise(std::string& text, bool refLang) {
+  if (refLang && !text.empty() && text.front() == '@') text = Lang::GetLang(text);
 }
 
 // A text cell piece as a T; none when it does not parse. Booleans and texts always do.
@@ -74,8 +74,13 @@ std::vector<T> ParseTextArray(std::string_view pieces, std::string_view cell) {
 template <class T>
 ConfigValue TextValue(int depth, std::string_view cell, bool refLang) {
   if (depth == 0) {
-    if constexpr (std::is_same_v<T, std::string>) return Localised(std::string(cell), refLang);
-    else return ParseText<T>(cell).value_or(T{});
+    if constexpr (std::is_same_v<T, std::string>) {
+      std::string text(cell);
+      Localise(text, refLang);
+      return text;
+    } else {
+      return ParseText<T>(cell).value_or(T{});
+    }
   }
   if (depth == 1) return ParseTextArray<T>(cell, cell);
   std::vector<std::vector<T>> rows;
@@ -140,8 +145,8 @@ template <class T>
 ConfigValue BinaryValue(int depth, ByteBuffer& buf, bool refLang) {
   if (depth == 0) {
     T value = ReadScalar<T>(buf);
-    if constexpr (std::is_same_v<T, std::string>) return Localised(std::move(value), refLang);
-    else return value;
+    if constexpr (std::is_same_v<T, std::string>) Localise(value, refLang);
+    return value;
   }
   const int count = buf.ReadLength();
   if (count <= 0) return std::monostate{};

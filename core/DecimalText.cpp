@@ -13,22 +13,23 @@ namespace {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A number's parts, "," separators and the sign taken out, in the form std::from_chars reads.
+// A number as written, its sign apart; checked to be of the allowed form.
 struct NumberText {
-  std::string plain;       // digits, ".", fraction digits, "e" and the exponent
-  bool negative = false;   // false; a "-" led the number
-  bool zero = true;        // true; every digit is 0
-  std::int64_t scale = 0;  // 0; the decimal exponent of the first non-zero digit, plus one
+  std::string_view written;  // digits, "," separators, ".", fraction digits, "e" and the exponent
+  bool negative = false;     // false; a "-" led the number
+  bool separators = false;   // false; "," separators occur, which std::from_chars does not read
+  std::int64_t scale = 0;    // 0; the decimal exponent of the first non-zero digit, plus one
 };
 
-// Exponents are kept within this bound: beyond it every double is an infinity or zero anyway.
+// Exponents are counted up to this bound: beyond it every double is an infinity or zero anyway.
 constexpr std::int64_t kExponentBound = 1000000;
 
 std::optional<NumberText> ScanNumber(std::string_view text) {
-  text = TrimSpace(text);
   NumberText number;
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.negative = text[i++] == '-';
+  const std::size_t start = i;
+  bool zero = true;                // every digit so far is 0
   std::int64_t integerDigits = 0;  // after leading zeros
   std::int64_t leadingFractionZeros = 0;
   bool anyDigit = false;
@@ -36,24 +37,21 @@ std::optional<NumberText> ScanNumber(std::string_view text) {
     const char c = text[i];
     if (IsDigit(c)) {
       anyDigit = true;
-      number.plain += c;
-      if (c != '0' || !number.zero) {
-        number.zero = false;
+      if (c != '0' || !zero) {
+        zero = false;
         ++integerDigits;
       }
     } else if (c == ',' && anyDigit) {
-      continue;
+      number.separators = true;
     } else {
       break;
     }
   }
   if (i < text.size() && text[i] == '.') {
-    number.plain += '.';
     for (++i; i < text.size() && IsDigit(text[i]); ++i) {
       anyDigit = true;
-      number.plain += text[i];
-      if (text[i] != '0') number.zero = false;
-      else if (number.zero) ++leadingFractionZeros;
+      if (text[i] != '0') zero = false;
+      else if (zero) ++leadingFractionZeros;
     }
   }
   if (!anyDigit) return std::nullopt;
@@ -66,10 +64,9 @@ std::optional<NumberText> ScanNumber(std::string_view text) {
     for (; i < text.size() && IsDigit(text[i]); ++i)
       exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentBound);
     if (negativeExponent) exponent = -exponent;
-    number.plain += 'e';
-    number.plain += std::to_string(exponent);
   }
   if (i != text.size()) return std::nullopt;
+  number.written = text.substr(start);
   number.scale = exponent + (integerDigits > 0 ? integerDigits : -leadingFractionZeros);
   return number;
 }
@@ -88,10 +85,14 @@ std::optional<F> ParseFloating(std::string_view text) {
     return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
   const std::optional<NumberText> number = ScanNumber(trimmed);
   if (!number) return std::nullopt;
+  std::string plain;  // the number without its separators, only when it has any
+  if (number->separators)
+    for (char c : number->written)
+      if (c != ',') plain += c;
+  const std::string_view digits = number->separators ? std::string_view(plain) : number->written;
   F value = 0;
-  const char* begin = number->plain.data();
-  const char* end = begin + number->plain.size();
-  const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {
     // Beyond the type's range either way: an overflow when the first digit stands above the decimal point.
     value = number->scale > 0 ? std::numeric_limits<F>::infinity() : F{0};

@@ -23,6 +23,16 @@ std::vector<std::string_view> NonEmptyLines(std::string_view text) {
   return lines;
 }
 
+// "(" + key + ")NotFind".
+std::string NotFound(std::string_view key) {
+  std::string text;
+  text.reserve(key.size() + 9);
+  text += '(';
+  text += key;
+  text += ")NotFind";
+  return text;
+}
+
 // Each backslash immediately followed by "n" becomes one line feed.
 std::string WithLineFeeds(std::string_view value) {
   std::string text;
@@ -97,9 +107,8 @@ void Lang::ParseBinary(ByteBuffer& bb, std::unique_ptr<Table>& outDic) {
 }
 
 std::string Lang::Lookup(const std::unique_ptr<Table>& table, std::string_view key, const std::vector<std::string>& args) {
-  if (table == nullptr) return "(" + std::string(key) + ")NotFind";
-  const auto found = table->find(std::string(key));
-  if (found == table->end()) return "(" + std::string(key) + ")NotFind";
+  const auto found = table != nullptr ? table->find(std::string(key)) : Table::const_iterator();
+  if (table == nullptr || found == table->end()) return NotFound(key);
   if (args.empty()) return found->second;
   try {
     return FormatArray(found->second, args);

@@ -149,10 +149,10 @@ TEST_F(ConfigDataTest, TextsOfFewerThanThreeLinesOrWithMalformedIdsRegisterNothi
     const char* error;  // the start of the error logged
   };
   const Case cases[] = {
-      {"empty", "", "Class Tests.PairRow: a table text needs"},
-      {"one line", "id\ta\tb\tlist", "Class Tests.PairRow: a table text needs"},
-      {"two lines", "h\th\th\th\r\nid\ta\tb\tlist\r\n", "Class Tests.PairRow: a table text needs"},
-      {"a short third line", "h\th\th\th\nt\tt\tt\tt\nid\ta", "Class Tests.PairRow: a table text needs"},
+      {"empty", "", "Class Tests.PairRow: a table text needs two heading lines"},
+      {"one line", "id\ta\tb\tlist", "Class Tests.PairRow: a table text needs two heading lines"},
+      {"two lines", "h\th\th\th\r\nid\ta\tb\tlist\r\n", "Class Tests.PairRow: a table text needs two heading lines"},
+      {"a short third line", "h\th\th\th\nt\tt\tt\tt\nid\ta", "Class Tests.PairRow: a table text needs two heading lines"},
       {"a malformed id", "h\th\th\th\nt\tt\tt\tt\nid\ta\tb\tlist\n1x\t1\t2\t3\n",
        "Failed: long.TryParse(data[i], out long id):Tests.PairRow"},
       {"an id beyond 64 bits", "h\th\th\th\nt\tt\tt\tt\nid\ta\tb\tlist\n9223372036854775808\t1\t2\t3\n",
