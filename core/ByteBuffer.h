@@ -52,6 +52,11 @@ class ByteBuffer {
   // Wraps `data` itself for reading, cursor 0; null raises "<init>: null data".
   explicit ByteBuffer(std::shared_ptr<Storage> data);
   explicit ByteBuffer(Storage data) : ByteBuffer(std::make_shared<Storage>(std::move(data))) {}
+  // Not copyable: a copy would share the storage until one of the two grows. Share the buffer itself instead.
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+  ByteBuffer(ByteBuffer&&) = default;
+  ByteBuffer& operator=(ByteBuffer&&) = default;
 
   // The storage; its length is the capacity. The setter takes the array itself (null raises as the
   // constructor does) and leaves the cursor alone.
