@@ -1,5 +1,7 @@
-// Keys of package paths: UTF-8 decoding to UTF-16 code units and their 32-bit hash.
+// Keys of package paths: the 32-bit hash of their UTF-16 code units.
 #pragma once
+
+#include "platform/runtime/Utf16Text.h"
 
 #include <cstdint>
 #include <string>
@@ -7,10 +9,8 @@
 
 namespace Core::detail {
 
-// The UTF-16 code units of UTF-8 text. Each invalid or truncated sequence becomes one U+FFFD (the
-// maximal-subpart rule); `replaced` tells whether that happened.
-std::u16string DecodeUtf8(std::string_view text, bool& replaced);
-std::string EncodeUtf8(std::u16string_view units);
+using Runtime::Text::DecodeUtf8;
+using Runtime::Text::EncodeUtf8;
 
 // h1 = h2 = 5381; units at even indices update h1 = h1 * 33 ^ unit, odd ones h2 likewise (a zero unit
 // ends the walk); the key is h1 + h2 * 1566083941, wrapped to 32 bits, as a signed value.

@@ -1,6 +1,7 @@
-// The application root component: log wiring, the resource manager, the per-frame pump and the pool's release.
+// The application root component: log wiring, resources, tweening and tables set up, the frame pump, the pool's release.
 #include "package/UApplication.h"
 
+#include "core/ConfigManager.h"
 #include "core/Logger.h"
 #include "core/ThreadHelper.h"
 #include "core/TimerManager.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/tween/Tweens.h"
 
 namespace Core {
 
@@ -24,6 +26,8 @@ void UApplication::OnWake() {
   Engine::SceneObject* owner = Owner();
   owner->AddComponent<ResourceManager>();
   owner->KeepAcrossLoads();
+  Tween::Tweens::Init(true, true, Tween::LogBehaviour::Default);
+  ConfigManager::Reset();
 }
 
 void UApplication::OnDestroy() {

@@ -215,6 +215,7 @@ TEST_F(ResourceDownloaderTest, HandlerQueueDownloadsWaitingIntoTheHotUpdateFolde
   EXPECT_EQ(ReadFile(local.Path() + "/GameRes/q/one.bin"), "one");
   EXPECT_EQ(ReadFile(local.Path() + "/GameRes/q/two.bin"), "two");
   EXPECT_FALSE(std::filesystem::exists(local.Path() + "/outside.bin"));
+  EXPECT_TRUE(PumpUntil([&] { return Web().Requests().size() >= 2; }, 10));  // logged after the last byte left
   const auto requests = Web().Requests();
   ASSERT_EQ(requests.size(), 2u);  // the second connection may overtake the first on the wire
   EXPECT_TRUE((requests == std::vector<std::string>{Web().Line(3, "/q/two.bin"), Web().Line(3, "/q/one.bin")}) ||

@@ -1,6 +1,7 @@
 // The application root: log wiring, the resource manager it adds, the once-a-frame pump and freeing the HTTP pool.
 #include "package/UApplication.h"
 
+#include "core/ConfigManager.h"
 #include "core/Logger.h"
 #include "core/ThreadHelper.h"
 #include "core/TimerManager.h"
@@ -13,6 +14,8 @@
 #include "platform/engine/Time.h"
 #include "platform/runtime/ThreadPool.h"
 #include "platform/runtime/Uri.h"
+#include "platform/tween/Tweens.h"
+#include "tests/core/ConfigRows.h"
 #include "tests/net/NetFixture.h"
 #include "tests/platform/runtime/NginxProcess.h"
 
@@ -60,6 +63,21 @@ TEST_F(UApplicationTest, WakingWiresTheLogAddsTheResourceManagerAndKeepsItsObjec
   Engine::SceneObject::DestroyNow(owner);
   EXPECT_EQ(UApplication::Instance(), nullptr);
   EXPECT_EQ(Core::ResourceManager::Instance(), nullptr);
+}
+
+TEST_F(UApplicationTest, WakingInitialisesTweeningAndEmptiesTheTables) {
+  Tween::Tweens::ResetForTests();
+  Core::ConfigManager::Reset();
+  Core::ConfigManager::Instance().ImportStrInfo(TestRows::PairRow::Class(), "h\th\th\th\nt\tt\tt\tt\nid\ta\tb\tlist\n1\t1\t\t\n");
+  ASSERT_EQ(Core::ConfigManager::Instance().GetLoadedConfigNum(), 1);
+  UApplication* app = Start();
+  EXPECT_EQ(Core::ConfigManager::Instance().GetLoadedConfigNum(), 0);
+  EXPECT_TRUE(Tween::Tweens::Initialized());
+  EXPECT_TRUE(Tween::Tweens::DefaultRecyclable());
+  EXPECT_TRUE(Tween::Tweens::UseSafeMode());
+  EXPECT_EQ(Tween::Tweens::Logging(), Tween::LogBehaviour::Default);
+  Engine::SceneObject::DestroyNow(app->Owner());
+  Tween::Tweens::ResetForTests();
 }
 
 // Sees, in the late phase, what the launcher's late pump sees.

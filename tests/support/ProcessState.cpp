@@ -1,6 +1,7 @@
 // The one reset of the whole process state, for the tests.
 #include "tests/support/ProcessState.h"
 
+#include "core/ConfigManager.h"
 #include "core/GlobalEvent.h"
 #include "core/GlobalSettings.h"
 #include "core/Logger.h"
@@ -32,6 +33,7 @@
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/ThreadPool.h"
 #include "platform/script/MetadataImages.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/GRoot.h"
 #include "platform/ui/GTween.h"
 #include "platform/ui/UIObjectFactory.h"
@@ -83,6 +85,7 @@ void ResetProcessState() {
   Core::CSocketCryptoTestAccess::Reset();
 
   // core/
+  Core::ConfigManager::Reset();
   Core::TimerManager::ResetForTests();
   Core::ThreadHelper::ResetForTests();
   Core::TimeKit::ResetForTests();
@@ -101,6 +104,7 @@ void ResetProcessState() {
   UI::UIPackage::unloadBundleByToolkit = true;
   UI::UIObjectFactory::Clear();
   UI::GTween::Reset();
+  Tween::Tweens::ResetForTests();
 
   // platform/android, platform/crashreport, platform/script
   CrashReport::CrashReportClient::Reset();
