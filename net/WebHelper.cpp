@@ -1,4 +1,4 @@
-// Resumable downloads: the temporary file, the range asked for, where the answer's bytes go, the final move.
+// Resumable downloads: the partial file, the range asked for, where the answer's bytes go, the final move.
 #include "net/WebHelper.h"
 
 #include "core/TextFormat.h"
@@ -34,12 +34,12 @@ struct Download {
   std::string url;          // as the caller gave it, for the failure line
   Runtime::Uri uri;         // the parsed url, asked for by every try
   std::string fileName;     // where the finished file goes
-  std::string tempName;     // fileName + ".tmp"
+  std::string partialName;     // fileName + PartialSuffix
   CallBack<bool> callBack;  // the caller's, called once on the main thread
   bool retried = false;     // main thread; the one new try after a 416 or an unusable range was made
 };
 
-// One try: its request's three steps, and the temporary file while the request writes into it. The
+// One try: its request's three steps, and the partial file while the request writes into it. The
 // receiving thread writes and the main thread closes; `lock` keeps the close from cutting into a write
 // under way.
 class Attempt {
@@ -49,7 +49,7 @@ class Attempt {
   // Makes the try's request with its steps bound to a new try, and sends it; returns the request.
   static std::shared_ptr<HTTPRequest> Start(const std::shared_ptr<Download>& download);
 
-  // Writing thread, before the request is written: opens the temporary file and asks for the bytes from
+  // Writing thread, before the request is written: opens the partial file and asks for the bytes from
   // its length on; aborts the request when the file cannot be opened.
   void BeforeRequest(HTTPRequest& req);
   // Receiving thread: body bytes of a 2xx answer go to the file, from where its range says; a range that
@@ -70,7 +70,7 @@ class Attempt {
   const std::shared_ptr<Download> download;   // shared by every try of the download
   std::mutex lock;                            // guards everything below
   std::unique_ptr<Runtime::FileStream> file;  // null until the request is about to be written; null again once closed
-  std::int64_t resumeFrom = 0;                // the temporary file's length when the request was written
+  std::int64_t resumeFrom = 0;                // the partial file's length when the request was written
   bool started = false;                       // the first body byte of a 2xx answer arrived
   bool restart = false;                       // the answer's range cannot continue the file: try again from 0
   bool closed = false;                        // the try is over; nothing more is written
@@ -100,7 +100,7 @@ void Attempt::BeforeRequest(HTTPRequest& req) {
     std::lock_guard guard(lock);
     if (closed) return;
     try {
-      file = std::make_unique<Runtime::FileStream>(download->tempName, Runtime::FileMode::OpenOrCreate,
+      file = std::make_unique<Runtime::FileStream>(download->partialName, Runtime::FileMode::OpenOrCreate,
                                                    Runtime::FileAccess::ReadWrite);
       file->SetPosition(0);
       length = file->Length();
@@ -187,7 +187,7 @@ void Attempt::Finish(HTTPRequest& req) {
     bool moved = false;
     try {
       if (Runtime::File::Exists(download->fileName)) Runtime::File::Delete(download->fileName);
-      Runtime::File::Move(download->tempName, download->fileName);
+      Runtime::File::Move(download->partialName, download->fileName);
       moved = true;
     } catch (...) {
       Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
@@ -195,12 +195,12 @@ void Attempt::Finish(HTTPRequest& req) {
     download->callBack(moved);
     return;
   }
-  // 416: the temporary file already reaches (or passes) the end; an unusable range: it cannot be
+  // 416: the partial file already reaches (or passes) the end; an unusable range: it cannot be
   // continued. Either way it goes, and the whole file is fetched once more.
   if ((status == 416 || restartFromZero) && !download->retried) {
     download->retried = true;
     try {
-      Runtime::File::Delete(download->tempName);
+      Runtime::File::Delete(download->partialName);
     } catch (...) {
       Engine::LogConsole::LogError(Runtime::CurrentExceptionText());
     }
@@ -222,7 +222,7 @@ std::shared_ptr<HTTPRequest> WebHelper::DownloadBinrary(const std::string& url, 
   download->url = url;
   download->uri = *uri;
   download->fileName = fileName;
-  download->tempName = fileName + ".tmp";
+  download->partialName = fileName + WebHelper::PartialSuffix;
   download->callBack = std::move(callBack);
   const std::string folder = Runtime::Directory::GetDirectoryName(fileName);
   if (!folder.empty() && !Runtime::Directory::Exists(folder)) Runtime::Directory::CreateDirectory(folder);

@@ -1,4 +1,4 @@
-// Resumable file downloads over the HTTP client: the body goes to "<file>.tmp", moved into place when complete.
+// Resumable file downloads over the HTTP client: the body goes to a partial file, moved into place when complete.
 #pragma once
 
 #include "core/CallBack.h"
@@ -12,16 +12,20 @@ namespace Core {
 // Static. A download writes wherever it is told: callers keep their paths inside their own folders.
 class WebHelper {
  public:
-  // Downloads `url` into `fileName`, resuming from "<fileName>.tmp" when one is left from an earlier try.
-  // The folder of `fileName` is made when missing. The request asks for the bytes from the temporary
+  // Appended to a target's path to name its partial file. A name no listed path may end a segment in, so a
+  // partial file never stands where another download's target or partial does.
+  static constexpr const char* PartialSuffix = ".part~";
+
+  // Downloads `url` into `fileName`, resuming from its partial file (fileName + PartialSuffix) when one is
+  // left from an earlier try. The folder of `fileName` is made when missing. The request asks for the bytes from the partial
   // file's length on ("Range: bytes={length}-"); a 206 answer whose Content-Range starts exactly there is
   // appended, any other 2xx answer rewrites the file from 0 (a 206 starting elsewhere than 0 makes one new
-  // download of the whole file). A 416 answer (the temporary file is already as long as the file, or
-  // longer) deletes the temporary file and downloads once more from 0. Bodies of other answers are not
+  // download of the whole file). A 416 answer (the partial file is already as long as the file, or
+  // longer) deletes the partial file and downloads once more from 0. Bodies of other answers are not
   // written. Body bytes are written on the receiving thread.
   //
   // `callBack` receives true on the main thread once the file is in place (an existing `fileName` is
-  // replaced), or false: the line "Download Failed ({state}) \n{url}" is logged and the temporary file is
+  // replaced), or false: the line "Download Failed ({state}) \n{url}" is logged and the partial file is
   // kept for a later try. Returns the request of the first try, already sent. Throws
   // Runtime::ArgumentException when `url` is not an absolute http or https URI.
   static std::shared_ptr<HTTPRequest> DownloadBinrary(const std::string& url, const std::string& fileName,

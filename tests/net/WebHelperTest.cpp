@@ -52,6 +52,7 @@ class WebHelperTest : public HttpFixture {
     return *results;
   }
   std::string Local(const std::string& name) const { return folder.Path() + "/" + name; }
+  static std::string Partial(const std::string& target) { return target + WebHelper::PartialSuffix; }
 
   TempFolder folder{"download"};
   const std::string content = RandomText(200000, 7);
@@ -62,7 +63,7 @@ TEST_F(WebHelperTest, FreshDownloadMakesTheFolderAndMovesTheFileIntoPlace) {
   const std::string target = Local("a/b/fresh.bin");
   EXPECT_EQ(Download(Url(kPlain, "/files/fresh.bin"), target), std::vector<bool>{true});
   EXPECT_EQ(ReadFile(target), content);
-  EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(Partial(target)));
 
   // Again over TLS, replacing the file that is there now.
   WriteLocal(target, "old");
@@ -70,52 +71,71 @@ TEST_F(WebHelperTest, FreshDownloadMakesTheFolderAndMovesTheFileIntoPlace) {
   EXPECT_EQ(ReadFile(target), content);
 }
 
-TEST_F(WebHelperTest, PartialAnswerIsAppendedToTheTemporaryFile) {
+// Two targets where one's name is the other's with an old partial suffix: each download keeps to its own
+// files, whose names no target shares.
+TEST_F(WebHelperTest, TargetNamedLikeAnotherTargetsPartialFileDoesNotMix) {
+  // The long one is still under way when the short one is done.
+  const std::string whole = RandomText(8 << 20, 8);
+  const std::string other = RandomText(1000, 9);
+  WriteFile("pair", whole);
+  WriteFile("pair.tmp", other);
+  auto results = std::make_shared<std::vector<bool>>();
+  for (const std::string name : {"pair", "pair.tmp"})
+    WebHelper::DownloadBinrary(Url(kPlain, "/files/" + name), Local(name),
+                               Core::CallBack<bool>([results](bool ok) { results->push_back(ok); }));
+  ASSERT_TRUE(PumpUntil([&] { return results->size() == 2; }));
+  EXPECT_EQ(*results, (std::vector<bool>{true, true}));
+  // Compared whole, without printing 8 MiB on a failure.
+  EXPECT_TRUE(ReadFile(Local("pair")) == whole);
+  EXPECT_TRUE(ReadFile(Local("pair.tmp")) == other);
+}
+
+TEST_F(WebHelperTest, PartialAnswerIsAppendedToThePartialFile) {
   WriteFile("resume.bin", content);
   const std::string target = Local("resume.bin");
   // 1,000 bytes of a former try, deliberately not the server's: kept as they are, the rest appended.
   const std::string kept(1000, 'K');
-  WriteLocal(target + ".tmp", kept);
+  WriteLocal(Partial(target), kept);
   EXPECT_EQ(Download(Url(kPlain, "/files/resume.bin"), target), std::vector<bool>{true});
   EXPECT_EQ(ReadFile(target), kept + content.substr(1000));
 }
 
-TEST_F(WebHelperTest, WholeAnswerRewritesTheTemporaryFileFromTheStart) {
+TEST_F(WebHelperTest, WholeAnswerRewritesThePartialFileFromTheStart) {
   // nginx ignores the range there and answers 200 with the whole file.
   WriteFile("whole.bin", content);
   const std::string target = Local("whole.bin");
-  WriteLocal(target + ".tmp", std::string(5000, 'K'));
+  WriteLocal(Partial(target), std::string(5000, 'K'));
   EXPECT_EQ(Download(Url(kPlain, "/norange/whole.bin"), target), std::vector<bool>{true});
   EXPECT_EQ(ReadFile(target), content);
 }
 
-TEST_F(WebHelperTest, NotFoundKeepsTheTemporaryFileAndReportsFalse) {
+TEST_F(WebHelperTest, NotFoundKeepsThePartialFileAndReportsFalse) {
   const std::string target = Local("missing.bin");
-  WriteLocal(target + ".tmp", "partial");
+  WriteLocal(Partial(target), "partial");
   const std::string url = Url(kPlain, "/files/missing.bin");
   EXPECT_EQ(Download(url, target), std::vector<bool>{false});
-  EXPECT_EQ(ReadFile(target + ".tmp"), "partial");
+  EXPECT_EQ(ReadFile(Partial(target)), "partial");
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_EQ(CountLogged(LogLevel::Log, "Download Failed (COMPLETED) \n" + url), 1);
 }
 
-// A temporary file as long as the file (or longer) is answered 416 for ever: it must go, and the file be
+// A partial file as long as the file (or longer) is answered 416 for ever: it must go, and the file be
 // fetched again from 0, once.
-TEST_F(WebHelperTest, RangeNotSatisfiableDeletesTheTemporaryFileAndRetriesOnce) {
+TEST_F(WebHelperTest, RangeNotSatisfiableDeletesThePartialFileAndRetriesOnce) {
   WriteFile("done.bin", content);
   for (const std::size_t length : {content.size(), content.size() + 10}) {
     SCOPED_TRACE(length);
     const std::string target = Local("done-" + std::to_string(length) + ".bin");
-    WriteLocal(target + ".tmp", std::string(length, 'K'));
+    WriteLocal(Partial(target), std::string(length, 'K'));
     EXPECT_EQ(Download(Url(kPlain, "/files/done.bin"), target), std::vector<bool>{true});
     EXPECT_EQ(ReadFile(target), content);
-    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(Partial(target)));
   }
 }
 
-// A 206 answer that does not continue where the temporary file ends: appending it would corrupt the file.
+// A 206 answer that does not continue where the partial file ends: appending it would corrupt the file.
 // From 0 it is the whole file again; from anywhere else the file is fetched anew, once.
-TEST_F(WebHelperTest, PartialAnswerResumesOnlyWhereTheTemporaryFileEnds) {
+TEST_F(WebHelperTest, PartialAnswerResumesOnlyWhereThePartialFileEnds) {
   const std::string body = "0123456789";
   const auto partial = [&](int first) {
     const std::string part = body.substr(static_cast<std::size_t>(first));
@@ -128,14 +148,14 @@ TEST_F(WebHelperTest, PartialAnswerResumesOnlyWhereTheTemporaryFileEnds) {
   {
     HttpPeer fromZero({partial(0)});
     const std::string target = Local("zero.bin");
-    WriteLocal(target + ".tmp", "KKKKK");
+    WriteLocal(Partial(target), "KKKKK");
     EXPECT_EQ(Download(fromZero.Url("/"), target), std::vector<bool>{true});
     EXPECT_EQ(ReadFile(target), body);
   }
   {
     HttpPeer elsewhere({partial(3), whole});
     const std::string target = Local("elsewhere.bin");
-    WriteLocal(target + ".tmp", "KKKKK");
+    WriteLocal(Partial(target), "KKKKK");
     EXPECT_EQ(Download(elsewhere.Url("/"), target), std::vector<bool>{true});
     EXPECT_EQ(ReadFile(target), body);
     EXPECT_NE(elsewhere.NextRequest().find("Range: bytes=5-\r\n"), std::string::npos);
@@ -144,16 +164,16 @@ TEST_F(WebHelperTest, PartialAnswerResumesOnlyWhereTheTemporaryFileEnds) {
   {
     HttpPeer exact({partial(5)});
     const std::string target = Local("exact.bin");
-    WriteLocal(target + ".tmp", "KKKKK");
+    WriteLocal(Partial(target), "KKKKK");
     EXPECT_EQ(Download(exact.Url("/"), target), std::vector<bool>{true});
     EXPECT_EQ(ReadFile(target), "KKKKK56789");
   }
 }
 
-TEST_F(WebHelperTest, EmptyFileReplacesAnOldTemporaryFile) {
+TEST_F(WebHelperTest, EmptyFileReplacesAnOldPartialFile) {
   WriteFile("empty.bin", "");
   const std::string target = Local("empty.bin");
-  WriteLocal(target + ".tmp", "stale");
+  WriteLocal(Partial(target), "stale");
   EXPECT_EQ(Download(Url(kPlain, "/norange/empty.bin"), target), std::vector<bool>{true});
   EXPECT_EQ(ReadFile(target), "");
 }
@@ -169,13 +189,13 @@ TEST_F(WebHelperTest, AbortDuringTheBodyClosesTheFileAfterTheWriteUnderWay) {
                                             Core::CallBack<bool>([results](bool ok) { results->push_back(ok); }));
   ASSERT_TRUE(PumpUntil([&] {
     std::error_code error;
-    return std::filesystem::file_size(target + ".tmp", error) > 0 && !error;
+    return std::filesystem::file_size(Partial(target), error) > 0 && !error;
   }));
   request->Abort();
   ASSERT_TRUE(PumpUntil([&] { return !results->empty(); }));
   PumpFrames(3);
   EXPECT_EQ(*results, std::vector<bool>{false});
-  const std::string kept = ReadFile(target + ".tmp");
+  const std::string kept = ReadFile(Partial(target));
   EXPECT_LT(kept.size(), big.size());
   EXPECT_EQ(kept, big.substr(0, kept.size()));
   EXPECT_FALSE(std::filesystem::exists(target));
