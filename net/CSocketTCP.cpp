@@ -15,7 +15,7 @@ namespace {
 
 // Receives taken at once, without a round through the I/O queue, before one goes through it: a peer that
 // never falls behind still lets the thread run other connections' completions now and then.
-constexpr int kMaxReceivesAtOnce = 256;
+constexpr int kMaxReceivesAtOnce = 4096;
 
 }  // namespace
 

@@ -128,13 +128,15 @@ TEST_F(CSocketTCPTest, ManyFramesAheadOfTheReaderArriveOnceInOrder) {
     const Bytes frame = Frame(payloads.back());
     stream.insert(stream.end(), frame.begin(), frame.end());
   }
-  PeerProcess peer({"serve", "send:" + Hex(stream), "pause:50", "send:" + Hex(stream)});
+  // Four copies back to back (more receives than the reader takes at once), then one after a pause.
+  const std::string copy = "send:" + Hex(stream);
+  PeerProcess peer({"serve", copy, copy, copy, copy, "pause:50", copy});
   ASSERT_GT(peer.Port(), 0);
   std::shared_ptr<Recorder> recorder;
   auto connection = ConnectTo(peer, recorder);
-  ASSERT_TRUE(PumpUntil([&] { return recorder->FrameCount() >= 2 * payloads.size(); }));
+  ASSERT_TRUE(PumpUntil([&] { return recorder->FrameCount() >= 5 * payloads.size(); }));
   const auto frames = recorder->Frames();
-  ASSERT_EQ(frames.size(), 2 * payloads.size());
+  ASSERT_EQ(frames.size(), 5 * payloads.size());
   for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], payloads[i % payloads.size()]) << i;
   EXPECT_TRUE(recorder->Errors().empty());
   EXPECT_TRUE(connection->IsConnected());
