@@ -1,6 +1,7 @@
 // The HTTP connection: TLS handshake after the TCP connect, reads into the receive buffer, synchronous sends.
 #include "net/CSocketHTTP.h"
 
+#include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "net/CSocketError.h"
 #include "platform/runtime/Exceptions.h"
@@ -67,7 +68,7 @@ void CSocketHTTP::OnThreadConnectFailed() {
 }
 
 void CSocketHTTP::OnSocketError(const std::string& err) {
-  LogWarning(Format("OnThreadSocketError {0}:{1} Err:{2}", Address(), Port(), err));
+  LogWarning(Format("OnThreadSocketError {0}:{1} Err:{2}", QuoteOutside(Address()), Port(), QuoteOutside(err)));
   OnThreadSocketDisconnect();
   if (CallBack<bool> callBack = TakeConnectCallBack())
     CallConnected(callBack, false);

@@ -2,6 +2,7 @@
 #include "net/CSocketSocket.h"
 
 #include "core/Logger.h"
+#include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
 #include "core/TimerManager.h"
@@ -67,7 +68,7 @@ void CSocketSocket::DoThreadConnectAsync() {
     addressText = address;
   }
   if (none) {
-    LogInfo(Format("Connecting not found host for {0}:{1}.", addressText, currentPort));
+    LogInfo(Format("Connecting not found host for {0}:{1}.", QuoteOutside(addressText), currentPort));
     OnThreadConnectFailed();
     return;
   }
