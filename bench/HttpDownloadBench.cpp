@@ -1,6 +1,6 @@
 // Downloads from one nginx on loopback: 64 files of 1 MiB and one of 512 MiB through WebHelper::DownloadBinrary,
 // beside curl fetching the same files in the same run (--parallel for the many), with wall time, CPU time and
-// peak memory; a summary of the ratios follows the table.
+// peak memory; a summary of the ratios of the medians follows the table.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -68,6 +68,8 @@ struct Setup {
       big.write(block.data(), kMiB);
     }
     big.close();
+    // Written back now, so the first runs do not share the disk with the write-back of 576 MiB of files.
+    ::sync();
     nginx = std::make_unique<TestSupport::NginxProcess>(
         1,
         [](const std::vector<int>& ports, const std::string& folder) {

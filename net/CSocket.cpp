@@ -2,6 +2,7 @@
 #include "net/CSocket.h"
 
 #include "core/Logger.h"
+#include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
 #include "net/CSocketError.h"
@@ -199,7 +200,7 @@ void CSocket::OnThreadConnectFailed() {
   std::string text;
   {
     std::lock_guard guard(sync);
-    text = Format("Connected failed:{0}:{1} .", address, port);
+    text = Format("Connected failed:{0}:{1} .", QuoteOutside(address), port);
   }
   LogWarning(text);
   Disconnect();
@@ -219,7 +220,7 @@ void CSocket::OnSocketError(const std::string& err) {
   std::string text;
   {
     std::lock_guard guard(sync);
-    text = Format("OnThreadSocketError {0}:{1} Err:{2}", address, port, err);
+    text = Format("OnThreadSocketError {0}:{1} Err:{2}", QuoteOutside(address), port, QuoteOutside(err));
   }
   LogWarning(text);
   OnThreadSocketDisconnect();

@@ -1,6 +1,7 @@
 // The HTTP connection: TLS handshake after the TCP connect, reads into the receive buffer, synchronous sends.
 #include "net/CSocketHTTP.h"
 
+#include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "net/CSocketError.h"
 #include "platform/runtime/Exceptions.h"
@@ -11,7 +12,9 @@
 
 namespace Core {
 
-CSocketHTTP::CSocketHTTP() : CSocketSocket(Runtime::SocketType::Stream, Runtime::ProtocolType::Tcp) {}
+CSocketHTTP::CSocketHTTP() : CSocketSocket(Runtime::SocketType::Stream, Runtime::ProtocolType::Tcp) {
+  stream.SetCapacity(kReceiveBufferSize);
+}
 
 std::shared_ptr<Runtime::TlsClient> CSocketHTTP::TlsProtocol() const {
   std::lock_guard guard(sync);
@@ -65,7 +68,7 @@ void CSocketHTTP::OnThreadConnectFailed() {
 }
 
 void CSocketHTTP::OnSocketError(const std::string& err) {
-  LogWarning(Format("OnThreadSocketError {0}:{1} Err:{2}", Address(), Port(), err));
+  LogWarning(Format("OnThreadSocketError {0}:{1} Err:{2}", QuoteOutside(Address()), Port(), QuoteOutside(err)));
   OnThreadSocketDisconnect();
   if (CallBack<bool> callBack = TakeConnectCallBack())
     CallConnected(callBack, false);
@@ -73,7 +76,7 @@ void CSocketHTTP::OnSocketError(const std::string& err) {
     CallErrored(err);
 }
 
-bool CSocketHTTP::StartReceiving() {
+bool CSocketHTTP::StartReceiving(std::int64_t due) {
   if (Disposed()) return false;
   std::shared_ptr<Socket_Internal> s = Sock();
   if (!s) {
@@ -86,8 +89,9 @@ bool CSocketHTTP::StartReceiving() {
     const int space = static_cast<int>(stream.Length()) - static_cast<int>(position);
     const std::span<std::uint8_t> free = stream.GetBuffer().subspan(position, static_cast<std::size_t>(std::max(0, space)));
     if (!Secure()) {
-      // No more than the socket has: a read never waits for bytes beyond what the peer already sent.
-      const int want = std::min(space, std::max(1, s->Available()));
+      // No more than the socket has: a read never waits for bytes beyond what the peer already sent. When
+      // the peer owes at least the free space, the whole space can be filled anyway: no need to ask.
+      const int want = due >= space ? space : std::min(space, std::max(1, s->Available()));
       BeginReceive(s, free.first(static_cast<std::size_t>(std::max(0, want))));
       return true;
     }

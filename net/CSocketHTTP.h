@@ -1,4 +1,4 @@
-// The byte-stream connection under the HTTP client: plain TCP or TLS, read into a fixed 4 KiB receive buffer.
+// The byte-stream connection under the HTTP client: plain TCP or TLS, read into a fixed 64 KiB receive buffer.
 #pragma once
 
 #include "net/CSocketSocket.h"
@@ -23,14 +23,16 @@ namespace Core {
 // until the handshake is over, so a server that accepts and then stalls fails the attempt like one that
 // never answers. A failed handshake is logged and the next address is tried.
 //
-// The receive buffer is the frame stream (4,096 bytes, never enlarged): the bytes from index 0 up to the
-// stream's length are received and not yet consumed; StartReceiving appends at the stream's position; after
+// The system socket's receive buffer is left to the system, so the kernel's window tuning keeps a download
+// at the link's pace (a fixed 8 KiB buffer caps it at 8 KiB per round trip). The receive buffer is the
+// frame stream (64 KiB, never enlarged; a response head must still fit in its first 4 KiB, see
+// HTTPProcesser): the bytes from index 0 up to the stream's length are received and not yet consumed; StartReceiving appends at the stream's position; after
 // a read the length covers the new bytes and the position is where they begin. One read at a time: the
 // request that uses the connection starts each one. The received callback runs on the reading thread (an
 // I/O thread) and is not guarded: what it throws becomes a socket error of the connection.
 class CSocketHTTP final : public CSocketSocket {
  public:
-  static constexpr int kReceiveBufferSize = 4096;  // the frame stream's capacity, fixed
+  static constexpr int kReceiveBufferSize = 64 * 1024;  // the frame stream's capacity, fixed: the most one read takes
 
   CSocketHTTP();
 
@@ -47,10 +49,11 @@ class CSocketHTTP final : public CSocketSocket {
   const char* ClassName() const override { return "CSocketHTTP"; }
 
   // Begins the next read into the receive buffer at the stream's position (plain: at most the bytes the
-  // socket reports available, at least 1; TLS: up to the free space). A full buffer reads nothing, which
-  // ends the connection with "NotConnected". False when the read could not start; the failure has then
-  // been reported as a socket error.
-  bool StartReceiving();
+  // socket reports available, at least 1, or the whole free space without asking when the caller knows
+  // the peer still owes at least `due` >= that many bytes; TLS: up to the free space). A full buffer reads
+  // nothing, which ends the connection with "NotConnected". False when the read could not start; the
+  // failure has then been reported as a socket error.
+  bool StartReceiving(std::int64_t due = 0);
 
   using CSocket::Send;
   // Synchronous, on the caller's thread. Not connected: the errored callback gets "NotConnected" at once.
@@ -74,6 +77,7 @@ class CSocketHTTP final : public CSocketSocket {
   // errored callback gets `err`, at once on this thread.
   void OnSocketError(const std::string& err) override;
   bool SettlesOnTcpConnect() const override { return false; }
+  int ReceiveBufferSize() const override { return 0; }
   void OnThreadConnected(const std::shared_ptr<Socket_Internal>& s) override;
   // The stream's length becomes position + len, then the received callback runs (not caught here).
   void OnThreadReciveMessage(const std::shared_ptr<Socket_Internal>& s, int len) override;

@@ -2,6 +2,7 @@
 #include "net/CSocketSocket.h"
 
 #include "core/Logger.h"
+#include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
 #include "core/TimerManager.h"
@@ -16,7 +17,6 @@ namespace Core {
 namespace {
 
 constexpr int kSendBufferSize = 4096;
-constexpr int kReceiveBufferSize = 8192;
 constexpr int kLingerSeconds = 10;
 constexpr int kCloseLingerMs = 2000;
 
@@ -34,6 +34,16 @@ bool CSocketSocket::IsConnected() const {
 std::shared_ptr<Socket_Internal> CSocketSocket::Sock() const {
   std::lock_guard guard(sync);
   return sock;
+}
+
+int CSocketSocket::SystemReceiveBufferSize() const {
+  std::shared_ptr<Socket_Internal> s = Sock();
+  if (!s) return 0;
+  try {
+    return s->ReceiveBufferSize();
+  } catch (...) {
+    return 0;  // closed meanwhile
+  }
 }
 
 Runtime::IPEndPoint CSocketSocket::Remote() const {
@@ -58,7 +68,7 @@ void CSocketSocket::DoThreadConnectAsync() {
     addressText = address;
   }
   if (none) {
-    LogInfo(Format("Connecting not found host for {0}:{1}.", addressText, currentPort));
+    LogInfo(Format("Connecting not found host for {0}:{1}.", QuoteOutside(addressText), currentPort));
     OnThreadConnectFailed();
     return;
   }
@@ -69,7 +79,7 @@ void CSocketSocket::DoThreadConnectAsync() {
     s = std::make_shared<Socket_Internal>(ip.Family(), socketType, socketProtocol);
     s->SetBlocking(true);
     s->SetSendBufferSize(kSendBufferSize);
-    s->SetReceiveBufferSize(kReceiveBufferSize);
+    if (const int receiveBuffer = ReceiveBufferSize(); receiveBuffer > 0) s->SetReceiveBufferSize(receiveBuffer);
     if (socketType == Runtime::SocketType::Stream) {
       s->SetLinger(true, kLingerSeconds);
       s->SetNoDelay(true);
@@ -250,6 +260,19 @@ void CSocketSocket::BeginReceive(const std::shared_ptr<Socket_Internal>& s, std:
       self->OnThreadReciveResoult(s, error, count);
     });
   }
+}
+
+int CSocketSocket::ReceiveNowOrBegin(const std::shared_ptr<Socket_Internal>& s, std::span<std::uint8_t> buffer) {
+  Runtime::SocketError error = Runtime::SocketError::Success;
+  const int count = buffer.empty() ? -1 : s->TryReceive(buffer, error);
+  if (count > 0) return count;
+  if (count < 0 && (error == Runtime::SocketError::WouldBlock || buffer.empty())) {
+    BeginReceive(s, buffer);
+    return -1;
+  }
+  // The same outcome the receive's completion would have had.
+  OnThreadReciveResoult(s, error, count);
+  return -1;
 }
 
 void CSocketSocket::OnThreadReciveResoult(const std::shared_ptr<Socket_Internal>& s, Runtime::SocketError error,

@@ -34,14 +34,20 @@ class CSocketSocket : public CSocket {
   void Disconnect() override;
   // CSocket::Dispose, and the connect time-out, if armed, is removed on the main thread.
   void Dispose() override;
+  // The current system socket's receive buffer as the system reports it (Linux reports twice what was
+  // set), or 0 while disconnected.
+  int SystemReceiveBufferSize() const;
 
  protected:
   CSocketSocket(Runtime::SocketType socketType, Runtime::ProtocolType socketProtocol);
 
-  // One attempt to the current address: a new socket (send buffer 4,096, receive buffer 8,192; stream:
-  // linger 10 s and no delay; datagram: bound to the any-address), the asynchronous connect, and the
-  // time-out armed on the main thread when ConnectTimeout > 0.
+  // One attempt to the current address: a new socket (send buffer 4,096, receive buffer
+  // ReceiveBufferSize(); stream: linger 10 s and no delay; datagram: bound to the any-address), the
+  // asynchronous connect, and the time-out armed on the main thread when ConnectTimeout > 0.
   void DoThreadConnectAsync() override;
+  // The receive buffer set on every new socket: 8,192 bytes for the game transports; 0 leaves it to the
+  // system, whose window then grows with the transfer (a fixed buffer turns the kernel's tuning off).
+  virtual int ReceiveBufferSize() const { return 8192; }
   // The system socket `s` is connected (I/O-completion thread).
   virtual void OnThreadConnected(const std::shared_ptr<Socket_Internal>& s) = 0;
   // A receive on `s` completed with `len` > 0 bytes (0 too for a datagram) (I/O-completion thread).
@@ -51,6 +57,11 @@ class CSocketSocket : public CSocket {
   // stream does: it lives as long as this object, which the completion holds). The completion runs
   // OnThreadReciveResoult.
   void BeginReceive(const std::shared_ptr<Socket_Internal>& s, std::span<std::uint8_t> buffer);
+  // Stream sockets: receives into `buffer` what is there now, without waiting, and returns the count (> 0),
+  // which the caller takes as if a receive had completed with it. Otherwise returns -1 after beginning a
+  // receive as BeginReceive does, or after reporting the failure (the peer's close too) as the receive
+  // completion would. Saves a round through the I/O queue whenever the peer is ahead of the reader.
+  int ReceiveNowOrBegin(const std::shared_ptr<Socket_Internal>& s, std::span<std::uint8_t> buffer);
   // Reports a failure of `s` through OnSocketError, once per socket and only while `s` is current.
   void FailSocket(const std::shared_ptr<Socket_Internal>& s, const std::string& err);
 

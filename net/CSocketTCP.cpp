@@ -11,6 +11,13 @@
 #include <cstring>
 
 namespace Core {
+namespace {
+
+// Receives taken at once, without a round through the I/O queue, before one goes through it: a peer that
+// never falls behind still lets the thread run other connections' completions now and then.
+constexpr int kMaxReceivesAtOnce = 4096;
+
+}  // namespace
 
 CSocketTCP::CSocketTCP() : CSocketSocket(Runtime::SocketType::Stream, Runtime::ProtocolType::Tcp) {}
 
@@ -45,6 +52,19 @@ void CSocketTCP::ParseFrames(const std::shared_ptr<Socket_Internal>& s) {
   // Invariant while a header is read: the length is at least 5, the position counts the header bytes
   // held at the front. While a payload is read: the length is at least recvLen, the position counts the
   // payload bytes held at the front.
+  int receivesLeft = kMaxReceivesAtOnce;
+  // Receives `room` bytes at `held`: those already there are taken at once (true, the position counts
+  // them); otherwise the receive is under way or the failure reported (false).
+  const auto receive = [&](int held, std::span<std::uint8_t> room) {
+    if (--receivesLeft < 0) {
+      BeginReceive(s, room);
+      return false;
+    }
+    const int got = ReceiveNowOrBegin(s, room);
+    if (got < 0) return false;
+    stream.SetPosition(held + got);
+    return true;
+  };
   for (;;) {
     const int held = static_cast<int>(stream.Position());
     std::span<std::uint8_t> buffer = stream.GetBuffer();
@@ -59,7 +79,8 @@ void CSocketTCP::ParseFrames(const std::shared_ptr<Socket_Internal>& s) {
         }
       }
       if (end < 0 && held < kMaxHeaderLength) {
-        BeginReceive(s, buffer.subspan(static_cast<std::size_t>(held), static_cast<std::size_t>(kMaxHeaderLength - held)));
+        if (receive(held, buffer.subspan(static_cast<std::size_t>(held), static_cast<std::size_t>(kMaxHeaderLength - held))))
+          continue;
         return;
       }
       int length = -1;
@@ -99,7 +120,7 @@ void CSocketTCP::ParseFrames(const std::shared_ptr<Socket_Internal>& s) {
 
     const int length = recvLen;
     if (held < length) {
-      BeginReceive(s, buffer.subspan(static_cast<std::size_t>(held), static_cast<std::size_t>(length - held)));
+      if (receive(held, buffer.subspan(static_cast<std::size_t>(held), static_cast<std::size_t>(length - held)))) continue;
       return;
     }
 

@@ -14,7 +14,9 @@ namespace Core {
 //
 // The frame stream is the receive buffer: a header is read at most 5 bytes at a time and a payload exactly
 // to its end, straight into the stream's array, so no payload byte is copied except the at most 4 read
-// together with a header. The stream grows to the largest frame and keeps that capacity.
+// together with a header. The stream grows to the largest frame and keeps that capacity. Each receive
+// first takes what the socket holds already, without waiting; only when nothing is there does it wait for
+// the I/O completion, so a reader behind its peer cuts frame after frame on one thread.
 class CSocketTCP final : public CSocketSocket {
  public:
   static constexpr int kMaxFrameLength = 8 * 1024 * 1024;  // lengths from this on close the connection

@@ -1,6 +1,7 @@
 // Request heads and framed request writes; response-head and chunk parsing.
 #include "net/HTTPProcesser.h"
 
+#include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "platform/runtime/TextUtil.h"
 
@@ -56,11 +57,11 @@ std::optional<int> ParseUnsigned(std::string_view text, std::size_t digits) {
 // The status line's second field as a decimal status code, and the text after it.
 void ParseStatusLine(const std::string& line, int& status, std::string& reason) {
   const std::size_t first = line.find(' ');
-  if (first == std::string::npos) throw std::runtime_error("HTTP header ERROR:" + line);
+  if (first == std::string::npos) throw std::runtime_error("HTTP header ERROR:" + QuoteOutside(line));
   const std::size_t end = line.find(' ', first + 1);
   const std::string_view field = std::string_view(line).substr(first + 1, end == std::string::npos ? std::string::npos : end - first - 1);
   const std::optional<int> value = ParseUnsigned(field, 9);
-  if (!value) throw std::runtime_error("HTTP header ERROR:" + line);
+  if (!value) throw std::runtime_error("HTTP header ERROR:" + QuoteOutside(line));
   status = *value;
   reason = end == std::string::npos ? std::string() : line.substr(end + 1);
 }
@@ -134,9 +135,13 @@ void HTTPProcesser::WriteRequest(std::string_view head, std::span<const std::uin
 
 bool HTTPProcesser::TryDecodeHeaders(CSocketStream& stream, HTTPResponseHead& head) {
   const auto bytes = stream.GetBuffer();
-  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(stream.Length()));
+  const std::string_view held(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(stream.Length()));
+  // Only the first kMaxHeadLength bytes can hold a head; what follows them is body.
+  const std::string_view data = held.substr(0, kMaxHeadLength);
   const std::size_t end = data.find("\r\n\r\n");
   if (end == std::string_view::npos) {
+    if (data.size() >= static_cast<std::size_t>(kMaxHeadLength))
+      throw std::runtime_error("HTTP header too long: no end within " + ToText(kMaxHeadLength) + " bytes");
     stream.SetPosition(stream.Length());
     return false;
   }
@@ -145,7 +150,8 @@ bool HTTPProcesser::TryDecodeHeaders(CSocketStream& stream, HTTPResponseHead& he
   std::size_t lineStart = 0;
   std::size_t lineEnd = lines.find("\r\n");
   const std::string statusLine(lines.substr(0, lineEnd));
-  if (!Runtime::Text::StartsWithIgnoreCase(statusLine, "HTTP/")) throw std::runtime_error("HTTP header ERROR:" + statusLine);
+  if (!Runtime::Text::StartsWithIgnoreCase(statusLine, "HTTP/"))
+    throw std::runtime_error("HTTP header ERROR:" + QuoteOutside(statusLine));
   HTTPResponseHead parsed;
   ParseStatusLine(statusLine, parsed.status, parsed.reason);
 
@@ -179,7 +185,7 @@ bool HTTPProcesser::TryDecodeChunkedSize(CSocketStream& stream, int& size) {
   const std::size_t lineEnd = data.find("\r\n");
   if (lineEnd == std::string_view::npos) return false;
   const std::string_view text = Runtime::Text::Trim(data.substr(0, lineEnd));
-  if (text.empty()) throw std::runtime_error("HTTP chunk size ERROR:" + std::string(data.substr(0, lineEnd)));
+  if (text.empty()) throw std::runtime_error("HTTP chunk size ERROR:" + QuoteOutside(data.substr(0, lineEnd)));
   // Hexadecimal, bounded by the body counters rather than by int: the shared decimal parser does not fit.
   long long value = 0;
   for (char c : text) {
@@ -187,10 +193,10 @@ bool HTTPProcesser::TryDecodeChunkedSize(CSocketStream& stream, int& size) {
     if (c >= '0' && c <= '9') digit = c - '0';
     else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
     else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) throw std::runtime_error("HTTP chunk size ERROR:" + std::string(text));
+    if (digit < 0) throw std::runtime_error("HTTP chunk size ERROR:" + QuoteOutside(text));
     value = value * 16 + digit;
     // Checked per digit, so the value never leaves the range however many digits follow.
-    if (value > INT_MAX - 2) throw std::runtime_error("HTTP chunk size overflow:" + std::string(text));
+    if (value > INT_MAX - 2) throw std::runtime_error("HTTP chunk size overflow:" + QuoteOutside(text));
   }
   size = static_cast<int>(value);
   stream.SetPosition(static_cast<std::int64_t>(position + lineEnd + 2));

@@ -24,6 +24,7 @@ class HTTPProcesser {
  public:
   static const std::array<std::uint8_t, 2> EOL;  // "\r\n" after every chunk-size line and every chunk
   static constexpr int kWriteBufferSize = 4096;  // the chunked writer's one buffer
+  static constexpr int kMaxHeadLength = 4096;    // a response head, its blank line included, fits in this
   static constexpr const char* kUserAgent =
       "Mozilla/5.0 AppleWebKit/535.19 (KHTML, like Gecko) Chrome/18.0.1025.133 Mobile Safari/535.19";
 
@@ -49,7 +50,8 @@ class HTTPProcesser {
 
   // True when a complete head was parsed into `head` (replaced whole): the stream is then at the first
   // body byte. False when the head is not complete yet: the stream is at its end and `head` unchanged.
-  // The head is looked for from index 0 each time.
+  // The head is looked for from index 0 each time, within the first kMaxHeadLength bytes: when that many
+  // are held and no head ends among them, the head is too long and this throws.
   static bool TryDecodeHeaders(CSocketStream& stream, HTTPResponseHead& head);
   // True when a chunk-size line starts at the position: `size` is its hexadecimal value and the stream is
   // past the line. False (size -1, position unchanged) when the line is not complete. A line that is not

@@ -1,6 +1,7 @@
 // The request's life: connection hand-over, response decoding, redirects, retries, completion and disposal.
 #include "net/HTTPRequest.h"
 
+#include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
 #include "net/CSocketHTTP.h"
@@ -26,13 +27,20 @@ bool IsRedirect(int status) { return status == 301 || status == 302 || status ==
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
 
+// A URI for a log line: it may have come from a server (a redirect's Location).
+std::string UriText(const Runtime::Uri& uri) { return QuoteOutside(uri.ToString()); }
+
 }  // namespace
 
 const HTTPHeaderTable HTTPRequest::EMPTY_DIC;
 const HTTPRequest::Bytes HTTPRequest::EMPTY_BYTES = std::make_shared<const std::vector<std::uint8_t>>();
+double HTTPRequest::DefaultIdleTimeoutSeconds = 30;
+std::int64_t HTTPRequest::DefaultMaxBodyBytes = std::int64_t{64} << 20;
 
 HTTPRequest::HTTPRequest(const Runtime::Uri& uri) : uri(uri) {
   connectRetryLimit = HTTPConnections::MAX_CONNECTION_PRE_DOMAIN;
+  idleTimeoutSeconds = DefaultIdleTimeoutSeconds;
+  maxBodyBytes = DefaultMaxBodyBytes;
   defaultFrameProgress = FrameProgressCallBack(this, &HTTPRequest::DefaultFrameProgress);
   onThreadFrameProgress = defaultFrameProgress;
 }
@@ -69,7 +77,7 @@ void HTTPRequest::Send() {
   {
     std::lock_guard guard(sync);
     if (state != State::NOTSTARTED) {
-      Engine::LogConsole::LogWarning(Format("HTTPRequest is already {0} for uri:{1}", StateName(state), uri.ToString()));
+      Engine::LogConsole::LogWarning(Format("HTTPRequest is already {0} for uri:{1}", StateName(state), UriText(uri)));
       return;
     }
     state = State::CONNECTING;
@@ -93,6 +101,7 @@ void HTTPRequest::OnConnection(std::shared_ptr<CSocket> connection) {
     } else if (!connection) {
       state = State::ERROR;
       statusCode = -1;
+      error = "no connection";
       failed = true;
     } else {
       socket = connection;
@@ -106,12 +115,15 @@ void HTTPRequest::OnConnection(std::shared_ptr<CSocket> connection) {
     return;
   }
   if (failed) {
+    // The failed connect freed its slot: a request waiting for one tries again.
+    HTTPConnections::PutConnection(target, nullptr);
     CompletionStep();
     return;
   }
 
   auto http = std::static_pointer_cast<CSocketHTTP>(connection);
   auto self = shared_from_this();
+  StartIdleWatch();
   connection->SetIsReceiving(true);
   http->ClearConnectCallBack();
   connection->SetOnThreadSocketErrored(CSocket::ErroredCallBack(
@@ -125,6 +137,40 @@ void HTTPRequest::OnConnection(std::shared_ptr<CSocket> connection) {
     OnThreadSocketErrored(connection, Runtime::CurrentExceptionText());
   }
   writing = false;
+}
+
+void HTTPRequest::StartIdleWatch() {
+  double seconds = 0;
+  {
+    std::lock_guard guard(sync);
+    seconds = idleTimeoutSeconds;
+  }
+  // Weak: the timer belongs to the request and must not keep it.
+  std::weak_ptr<HTTPRequest> weak = weak_from_this();
+  idleTimer.Start(seconds, [weak] {
+    if (std::shared_ptr<HTTPRequest> self = weak.lock()) self->OnIdleTimeout();
+  });
+}
+
+void HTTPRequest::OnIdleTimeout() {
+  std::shared_ptr<CSocket> closing;
+  Runtime::Uri target;
+  {
+    std::lock_guard guard(sync);
+    if (state != State::CONNECTING && state != State::PROCESSING) return;
+    FailLocked(Format("no byte for {0} s", idleTimeoutSeconds));
+    closing = std::exchange(socket, nullptr);
+    target = uri;
+  }
+  if (closing) closing->Dispose();
+  HTTPConnections::PutConnection(target, nullptr);
+  CompletionStep();
+}
+
+void HTTPRequest::FailLocked(const std::string& why) {
+  state = State::ERROR;
+  error = why;
+  Engine::LogConsole::LogWarning(Format("HTTPRequest {0} for uri:{1}", why, UriText(uri)));
 }
 
 void HTTPRequest::WriteRequest() {
@@ -152,23 +198,29 @@ void HTTPRequest::WriteRequest() {
                                 if (Socket() != connection) return false;
                                 // From the last write on, an answer is no longer early.
                                 if (last) writing = false;
+                                // A write that waits for room counts as idle only once it is over.
+                                idleTimer.Touch();
                                 http->Send(bytes, last);
+                                idleTimer.Touch();
                                 return true;
                               });
 }
 
 void HTTPRequest::OnThreadRecived(CSocketStream& stream) {
   if (Disposed()) return;
+  idleTimer.Touch();
   Outcome outcome = Outcome::Finish;
   std::shared_ptr<CSocket> connection;
+  std::int64_t due = 0;
   {
     std::lock_guard guard(sync);
     if (Disposed()) return;
     outcome = Decode(stream);
     connection = socket;
+    due = DueLocked();
   }
   if (outcome == Outcome::ReceiveMore) {
-    if (auto http = std::dynamic_pointer_cast<CSocketHTTP>(connection)) http->StartReceiving();
+    if (auto http = std::dynamic_pointer_cast<CSocketHTTP>(connection)) http->StartReceiving(due);
     return;
   }
   Finish();
@@ -194,12 +246,16 @@ HTTPRequest::Outcome HTTPRequest::Decode(CSocketStream& stream) {
       if (!head.contentLength) {
         // Missing, or negative, malformed or oversized: the request ends, nothing is read on its word.
         const std::string text = ResponseHeaderLocked("Content-Length");
-        if (!text.empty())
-          Engine::LogConsole::LogWarning(Format("HTTPRequest bad Content-Length:{0} for uri:{1}", text, uri.ToString()));
-        state = State::ERROR;
+        if (text.empty()) {
+          state = State::ERROR;
+          error = "no Content-Length and not chunked";
+        } else {
+          FailLocked("bad Content-Length:" + QuoteOutside(text));
+        }
         return Outcome::Finish;
       }
       remainLength = contentLength = *head.contentLength;
+      if (OverTheCapLocked(contentLength)) return Outcome::Finish;
     }
   }
   if (state != State::PROCESSING) return Outcome::Finish;
@@ -218,6 +274,7 @@ HTTPRequest::Outcome HTTPRequest::DecodeBody(CSocketStream& stream) {
       if (contentLength > INT_MAX - size) throw std::runtime_error("HTTP chunked body too long");
       remainLength = size + 2;  // TryDecodeChunkedSize keeps size + 2 within range
       contentLength += size;
+      if (OverTheCapLocked(contentLength)) return Outcome::Finish;
       if (size == 0) chunkedPosition = -1;
     }
 
@@ -238,10 +295,12 @@ HTTPRequest::Outcome HTTPRequest::DecodeBody(CSocketStream& stream) {
     bool needMore = false;
     if (chunkedResponse && remainLength == 2) {
       if (length - position >= 2) {
-        if (HTTPProcesser::TryDecodeChunkedEnd(stream))
+        if (HTTPProcesser::TryDecodeChunkedEnd(stream)) {
           remainLength = chunkedPosition == -1 ? 0 : -1;
-        else
+        } else {
           state = State::ERROR;
+          error = "malformed chunk end";
+        }
       } else {
         needMore = true;  // the chunk's end comes with the next read
       }
@@ -274,13 +333,30 @@ void HTTPRequest::Deliver(std::span<const std::uint8_t> buffer, int offset, int 
   if (progress) progress(buffer, offset, count);
 }
 
+bool HTTPRequest::OverTheCapLocked(std::int64_t bodyBytes) {
+  if (maxBodyBytes < 0 || bodyBytes <= maxBodyBytes || !(onThreadFrameProgress == defaultFrameProgress)) return false;
+  FailLocked(Format("body over the cap of {0} bytes", maxBodyBytes));
+  return true;
+}
+
 void HTTPRequest::DefaultFrameProgress(std::span<const std::uint8_t> buffer, int offset, int count) {
   std::lock_guard guard(sync);
-  if (Disposed()) return;
+  if (Disposed() || state != State::PROCESSING) return;
+  const std::int64_t held = downloadedData ? downloadedData->Position() : 0;
+  if (OverTheCapLocked(held + count)) return;
   if (!downloadedData) {
-    // The announced length sizes the stream, but no more than 1 MiB is reserved on a server's word; the
-    // stream grows from there as bytes really arrive.
-    downloadedData = std::make_shared<Runtime::MemoryStream>(std::clamp(contentLength, 0, kMaxInitialReserve));
+    // The announced length sizes the stream, but no more than 1 MiB (and never more than the cap) is
+    // reserved on a server's word; the stream grows from there as bytes really arrive.
+    std::int64_t reserve = std::clamp(contentLength, 0, kMaxInitialReserve);
+    if (maxBodyBytes >= 0) reserve = std::min(reserve, maxBodyBytes);
+    downloadedData = std::make_shared<Runtime::MemoryStream>(static_cast<int>(reserve));
+  }
+  // Grown here rather than by the stream's own doubling, which could pass the cap.
+  const std::int64_t needed = held + count;
+  if (needed > downloadedData->Capacity()) {
+    std::int64_t capacity = std::max<std::int64_t>(needed, std::int64_t{2} * downloadedData->Capacity());
+    if (maxBodyBytes >= 0) capacity = std::min(capacity, maxBodyBytes);
+    downloadedData->SetCapacity(static_cast<int>(capacity));
   }
   downloadedData->Write(buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
 }
@@ -307,7 +383,7 @@ void HTTPRequest::Finish() {
       if (allowed && uri.Scheme() == "https" && location->Scheme() == "http") {
         // What was asked over TLS is never continued in the clear.
         Engine::LogConsole::LogWarning(
-            Format("HTTPRequest redirect from {0} to {1} refused", uri.ToString(), location->ToString()));
+            Format("HTTPRequest redirect from {0} to {1} refused", UriText(uri), UriText(*location)));
         allowed = false;
       }
       if (allowed) {
@@ -325,6 +401,7 @@ void HTTPRequest::Finish() {
         follow = true;
       } else {
         state = State::ERROR;
+        error = Format("redirect {0} not followed", status);
       }
     }
     if (!follow) {
@@ -338,13 +415,15 @@ void HTTPRequest::Finish() {
   if (closing) closing->Dispose();
   HTTPConnections::PutConnection(from, std::move(giving));
   if (follow) {
+    // Watched again once the next connection is lent: waiting in the pool is not idleness.
+    idleTimer.Stop();
     HTTPConnections::PreConnection(to, ConnectionHandler());
     return;
   }
   CompletionStep();
 }
 
-void HTTPRequest::OnThreadSocketErrored(std::shared_ptr<CSocket> connection, std::string) {
+void HTTPRequest::OnThreadSocketErrored(std::shared_ptr<CSocket> connection, std::string err) {
   Runtime::Uri target;
   bool retry = false;
   {
@@ -357,10 +436,14 @@ void HTTPRequest::OnThreadSocketErrored(std::shared_ptr<CSocket> connection, std
       // new connection while the budget lasts; the before-request hook is not called again.
       retry = connectRetryLimit-- > 0;
     }
-    if (!retry) state = State::ERROR;
+    if (!retry) {
+      state = State::ERROR;
+      error = std::move(err);
+    }
   }
   connection->Dispose();
   if (retry) {
+    idleTimer.Stop();
     const bool assigned = HTTPConnections::PreConnection(target, ConnectionHandler());
     std::lock_guard guard(sync);
     if (state == State::CONNECTING || state == State::PROCESSING) processing = assigned;
@@ -389,6 +472,7 @@ void HTTPRequest::Abort() {
 }
 
 void HTTPRequest::CompletionStep() {
+  idleTimer.Stop();
   RequestCallBack callBack;
   {
     std::lock_guard guard(sync);
@@ -451,6 +535,8 @@ std::string HTTPRequest::ResponseHeaderLocked(const std::string& key) const {
   return value ? *value : std::string();
 }
 
+std::int64_t HTTPRequest::DueLocked() const { return state == State::PROCESSING && remainLength > 0 ? remainLength : 0; }
+
 std::string HTTPRequest::GetResponseHeader(const std::string& key) const {
   std::lock_guard guard(sync);
   return ResponseHeaderLocked(key);
@@ -484,6 +570,34 @@ HTTPRequest::HTTPRequestMethod HTTPRequest::Method() const {
 void HTTPRequest::SetMethod(HTTPRequestMethod value) {
   std::lock_guard guard(sync);
   method = value;
+}
+
+double HTTPRequest::IdleTimeoutSeconds() const {
+  std::lock_guard guard(sync);
+  return idleTimeoutSeconds;
+}
+
+void HTTPRequest::SetIdleTimeoutSeconds(double seconds) {
+  {
+    std::lock_guard guard(sync);
+    idleTimeoutSeconds = seconds;
+  }
+  idleTimer.SetSeconds(seconds);
+}
+
+std::int64_t HTTPRequest::MaxBodyBytes() const {
+  std::lock_guard guard(sync);
+  return maxBodyBytes;
+}
+
+void HTTPRequest::SetMaxBodyBytes(std::int64_t bytes) {
+  std::lock_guard guard(sync);
+  maxBodyBytes = bytes;
+}
+
+std::string HTTPRequest::Error() const {
+  std::lock_guard guard(sync);
+  return error;
 }
 
 int HTTPRequest::RedirectionLimit() const {

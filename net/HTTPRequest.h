@@ -5,6 +5,7 @@
 #include "net/CSocket.h"
 #include "net/CSocketStream.h"
 #include "net/HTTPHeaderTable.h"
+#include "net/HTTPIdleTimer.h"
 #include "platform/runtime/MemoryStream.h"
 #include "platform/runtime/Uri.h"
 
@@ -26,6 +27,13 @@ namespace Core {
 // head; connection errors here are retried on a new connection while ConnectRetryLimit lasts; a followed
 // redirect comes back here) -> PROCESSING (the body, sized or chunked) -> COMPLETED or ERROR; ABORTED by
 // Abort. Every path ends with OnComplete, once, on the main thread, then the request's own Dispose.
+//
+// Bounds: from the moment a connection is lent to the request until it ends, no byte moving for
+// IdleTimeoutSeconds ends it in ERROR (the idle time-out, on the monotonic clock; it does not run while the
+// request waits in the pool for a connection, whose connect has its own time-out). A body kept in memory by
+// the default handler longer than MaxBodyBytes ends it in ERROR as soon as that is known (an announced
+// length above the cap before a byte is read), so memory never grows past the cap. Both failures say why
+// in Error() and in a warning line.
 //
 // Threads: Send and Abort may be called on any thread (the system calls them on the main thread). The
 // before-request hook and the writing of the request run on the thread that produced the connection (an
@@ -57,6 +65,10 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   static const HTTPHeaderTable EMPTY_DIC;           // an absent table of headers
   static const Bytes EMPTY_BYTES;                   // an empty body
   static constexpr int kMaxInitialReserve = 1 << 20;  // the default handler reserves at most this up front
+
+  // Settings read by every request when it is made; set them on the main thread before requests are made.
+  static double DefaultIdleTimeoutSeconds;  // 30 s; no byte for this long fails a request (<= 0: no time-out)
+  static std::int64_t DefaultMaxBodyBytes;  // 64 MiB; the most body bytes kept in memory (< 0: no cap)
 
   // A GET request.
   explicit HTTPRequest(const Runtime::Uri& uri);
@@ -94,6 +106,16 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   void SetMethod(HTTPRequestMethod value);
   int RedirectionLimit() const;  // default 3: redirects still followed
   void SetRedirectionLimit(int value);
+  // This request's idle time-out (initially DefaultIdleTimeoutSeconds); a change applies at once, also to
+  // a request under way (the time since its last byte counts against the new value).
+  double IdleTimeoutSeconds() const;
+  void SetIdleTimeoutSeconds(double seconds);
+  // This request's cap on the body the default handler keeps (initially DefaultMaxBodyBytes; < 0: none).
+  std::int64_t MaxBodyBytes() const;
+  void SetMaxBodyBytes(std::int64_t bytes);
+  // Why the request ended in ERROR ("no byte for 30 s", "body over the cap of 1048576 bytes", the
+  // connection's error), or empty.
+  std::string Error() const;
   // Whether the last connection request of Send or a retry got a connection (false: the request waits in
   // the pool's queue); false once the request has completed.
   bool Processing() const { return processing.load(); }
@@ -142,6 +164,15 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   Outcome Decode(CSocketStream& stream);
   Outcome DecodeBody(CSocketStream& stream);
   void Deliver(std::span<const std::uint8_t> buffer, int offset, int count);
+  // True (and the request ended in ERROR) when `bodyBytes` kept by the default handler would pass the cap.
+  // `sync` held.
+  bool OverTheCapLocked(std::int64_t bodyBytes);
+  // Ends the request in ERROR with `why` (also logged as a warning with the URI). `sync` held.
+  void FailLocked(const std::string& why);
+  // The idle time-out fired (I/O thread): ERROR, the connection closed, the completion step.
+  void OnIdleTimeout();
+  // Starts the idle time-out's watch for the connection just lent to the request.
+  void StartIdleWatch();
   // Keep-alive or close, redirect or hand-back, then the completion step.
   void Finish();
   void CompletionStep();
@@ -149,6 +180,8 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   void Dispose();
   void DefaultFrameProgress(std::span<const std::uint8_t> buffer, int offset, int count);
   std::string ResponseHeaderLocked(const std::string& key) const;  // `sync` held
+  // Bytes the peer still owes for the body under way (0 when unknown): a read of that many can fill. `sync` held.
+  std::int64_t DueLocked() const;
 
   mutable std::recursive_mutex sync;                            // see the class comment
   std::atomic<HTTPRequestState> state{HTTPRequestState::NOTSTARTED};
@@ -176,6 +209,10 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   RequestCallBack onComplete;                                   // (sync)
   FrameProgressCallBack onThreadFrameProgress;                  // (sync) the default handler at first
   FrameProgressCallBack defaultFrameProgress;                   // the default handler, for comparison
+  double idleTimeoutSeconds = 0;                                // (sync) DefaultIdleTimeoutSeconds at construction
+  std::int64_t maxBodyBytes = 0;                                // (sync) DefaultMaxBodyBytes at construction
+  std::string error;                                            // (sync) empty; see Error()
+  HTTPIdleTimer idleTimer;                                      // watches while a connection is lent to us
 };
 
 }  // namespace Core

@@ -11,7 +11,6 @@
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/File.h"
 #include "platform/runtime/FileStream.h"
-#include "platform/runtime/Md5.h"
 #include "platform/runtime/TextUtil.h"
 
 #include <any>
@@ -122,8 +121,15 @@ void ResourceDownloader::StartTry(const std::string& url, const std::string& fil
     found->second.request.reset();
     std::shared_ptr<HTTPRequest> request;
     try {
+      // Checked while it arrives: a body longer than the list line's size ends the try at once, and a file
+      // of another length or MD5 is deleted instead of placed.
+      WebHelper::DownloadOptions options;
+      if (const std::optional<ExpectedFile> expected = Expected(url)) {
+        options.size = expected->size;
+        options.md5 = expected->md5;
+      }
       request = WebHelper::DownloadBinrary(address, Fetched(fileName),
-                                           CallBack<bool>([attempt](bool ok) { OnDownloaded(attempt, ok); }));
+                                           CallBack<bool>([attempt](bool ok) { OnDownloaded(attempt, ok); }), options);
     } catch (...) {
       // A base URL that makes no http(s) URL, or a folder that cannot be made: this server has failed.
       Logger::LogError("ResourceDownloader: " + address + ": " + Runtime::CurrentExceptionText());
@@ -146,49 +152,7 @@ void ResourceDownloader::OnDownloaded(const Try& attempt, bool ok) {
     StartTry(attempt.url, attempt.fileName, attempt.cdnIndex + 1);
     return;
   }
-  const std::optional<ExpectedFile> expected = Expected(attempt.url);
-  if (!expected) {
-    Place(attempt);
-    return;
-  }
-  const std::string fetched = Fetched(attempt.fileName);
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(fetched, error);
-  if (error) {
-    Reject(attempt, "the arrived file cannot be read: " + error.message());
-    return;
-  }
-  if (size != static_cast<std::uintmax_t>(expected->size)) {
-    Reject(attempt, Format("{0} bytes where its list line says {1}", size, expected->size));
-    return;
-  }
-  // The digest of a whole bundle would stall the frame: it is taken on the pool, and the try stays under
-  // way (without a request) until the answer is back on the main thread.
-  ThreadHelper::QueueOnThreadPool([attempt, fetched, md5 = expected->md5](std::any) {
-    std::string digest;
-    std::string failure;
-    try {
-      Runtime::FileStream stream(fetched, Runtime::FileMode::Open, Runtime::FileAccess::Read);
-      digest = Runtime::Md5::HexOf(stream);
-    } catch (...) {
-      failure = Runtime::CurrentExceptionText();
-    }
-    ThreadHelper::QueueOnMainThread(CallBack0([attempt, md5, digest, failure] { OnHashed(attempt, md5, digest, failure); }));
-  });
-}
-
-void ResourceDownloader::OnHashed(const Try& attempt, const std::string& md5, const std::string& digest,
-                                  const std::string& failure) {
-  if (Current(attempt) == nullptr) return;
-  if (!failure.empty()) {
-    Reject(attempt, failure);
-    return;
-  }
-  if (!Runtime::Text::EqualsIgnoreCase(digest, md5)) {
-    Reject(attempt, "MD5 " + digest + " where its list line says " + QuoteOutside(md5));
-    return;
-  }
-  Place(attempt);
+  Place(attempt);  // the size and MD5 of its list line were checked while it arrived
 }
 
 void ResourceDownloader::Place(const Try& attempt) {

@@ -92,11 +92,8 @@ class ResourceDownloader {
   // Starts the try of server cdnIndex, or of the first later one that can be started; answers false when
   // none is left.
   static void StartTry(const std::string& url, const std::string& fileName, int cdnIndex);
-  // The try's download ended: checks what arrived (its MD5 on the pool), then places it, or goes on.
+  // The try's download ended, checked against its list line while it arrived: places it, or goes on.
   static void OnDownloaded(const Try& attempt, bool ok);
-  // The arrived file's MD5 is `digest`, or it could not be read (`failure` set).
-  static void OnHashed(const Try& attempt, const std::string& md5, const std::string& digest,
-                       const std::string& failure);
   // Moves the checked file onto the target and answers true; a move that fails counts as a failed server.
   static void Place(const Try& attempt);
   // The try's server failed: what arrived is deleted, `reason` logged, and the next server tried.

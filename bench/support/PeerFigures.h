@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace BenchSupport {
 
@@ -35,14 +36,22 @@ inline long StatusKiB(const char* field) {
 // Starts a new peak: writing 5 to clear_refs resets VmHWM to the current resident size.
 inline void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-struct Figures {
-  double wall = 0;     // seconds, summed over runs
-  double cpu = 0;      // seconds, summed over runs
-  double peakMiB = 0;  // the largest peak of any run
-  int runs = 0;
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
-  double MeanWall() const { return runs > 0 ? wall / runs : 0.0; }
-  double MeanCpu() const { return runs > 0 ? cpu / runs : 0.0; }
+struct Figures {
+  std::vector<double> walls;  // seconds, one per run
+  std::vector<double> cpus;   // seconds, one per run
+  double peakMiB = 0;         // the largest peak of any run
+
+  // Medians: one slow run on a shared machine does not move them.
+  double MedianWall() const { return Median(walls); }
+  double MedianCpu() const { return Median(cpus); }
 };
 
 inline std::map<std::string, Figures>& Results() {
@@ -50,20 +59,19 @@ inline std::map<std::string, Figures>& Results() {
   return results;
 }
 
-// One run under `name`: its wall time is the iteration's manual time; the counters show the mean CPU time and
-// the largest peak so far.
+// One run under `name`: its wall time is the iteration's manual time; the counters show the median CPU time
+// and the largest peak so far.
 inline void Record(benchmark::State& state, const std::string& name, double wall, double cpu, double peakMiB) {
   state.SetIterationTime(wall);
   Figures& figures = Results()[name];
-  figures.wall += wall;
-  figures.cpu += cpu;
+  figures.walls.push_back(wall);
+  figures.cpus.push_back(cpu);
   figures.peakMiB = std::max(figures.peakMiB, peakMiB);
-  ++figures.runs;
-  state.counters["cpu_s"] = benchmark::Counter(figures.MeanCpu());
+  state.counters["cpu_s"] = benchmark::Counter(figures.MedianCpu());
   state.counters["peak_MiB"] = benchmark::Counter(figures.peakMiB);
 }
 
-// One line of ratios of our mean figures over the peer's; nothing when either ran no iteration.
+// One line of ratios of our median figures over the peer's; nothing when either ran no iteration.
 inline void PrintRatio(const std::string& ours, const std::string& theirs) {
   auto& results = Results();
   if (!results.count(ours) || !results.count(theirs)) return;
@@ -71,8 +79,8 @@ inline void PrintRatio(const std::string& ours, const std::string& theirs) {
   const Figures& b = results[theirs];
   std::printf("%-14s vs %-17s wall %.2fx  cpu %.2fx  (ours %.3f s / %.3f s cpu, peak +%.1f MiB; curl %.3f s / %.3f s cpu, "
               "peak %.1f MiB)\n",
-              ours.c_str(), theirs.c_str(), a.MeanWall() / b.MeanWall(), a.MeanCpu() / b.MeanCpu(), a.MeanWall(),
-              a.MeanCpu(), a.peakMiB, b.MeanWall(), b.MeanCpu(), b.peakMiB);
+              ours.c_str(), theirs.c_str(), a.MedianWall() / b.MedianWall(), a.MedianCpu() / b.MedianCpu(), a.MedianWall(),
+              a.MedianCpu(), a.peakMiB, b.MedianWall(), b.MedianCpu(), b.peakMiB);
 }
 
 }  // namespace BenchSupport

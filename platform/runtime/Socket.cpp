@@ -278,6 +278,27 @@ void Socket::ReceiveAsync(std::span<std::uint8_t> buffer, TransferHandler handle
   impl_->With([&](auto& s) { s.async_receive(asio::buffer(buffer.data(), buffer.size()), Continue(std::move(done))); });
 }
 
+int Socket::TryReceive(std::span<std::uint8_t> buffer, SocketError& error) {
+  std::lock_guard guard(impl_->lock);
+  if (impl_->closed || !impl_->tcpSocket) {
+    error = impl_->closed ? SocketError::OperationAborted : SocketError::ProtocolNotSupported;
+    return -1;
+  }
+  const int fd = impl_->tcpSocket->native_handle();
+  for (;;) {
+    // Never blocks under the lock (MSG_DONTWAIT).
+    const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (n >= 0) {
+      error = SocketError::Success;
+      return static_cast<int>(n);
+    }
+    const int code = errno;
+    if (code == EINTR) continue;
+    error = code == EAGAIN || code == EWOULDBLOCK ? SocketError::WouldBlock : FromErrno(code);
+    return -1;
+  }
+}
+
 void Socket::ReceiveFromAsync(std::span<std::uint8_t> buffer, ReceiveFromHandler handler) {
   auto self = shared_from_this();
   std::lock_guard guard(impl_->lock);

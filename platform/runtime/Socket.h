@@ -73,6 +73,11 @@ class Socket : public std::enable_shared_from_this<Socket> {
   // Receives at most buffer.size() bytes. On a stream socket a count of 0 with Success means the peer
   // closed its side.
   void ReceiveAsync(std::span<std::uint8_t> buffer, TransferHandler handler);
+  // Receives what is there now, at most buffer.size() bytes, on the caller's thread and without waiting:
+  // the count (> 0); 0 when the peer closed its side; -1 when nothing is there yet (`error` WouldBlock)
+  // or on failure (`error` tells; OperationAborted once closed). Stream sockets; not while a ReceiveAsync
+  // of this socket is under way (bytes would go to whichever asked first).
+  int TryReceive(std::span<std::uint8_t> buffer, SocketError& error);
   // Receives one datagram and its sender.
   void ReceiveFromAsync(std::span<std::uint8_t> buffer, ReceiveFromHandler handler);
   // Stream sockets: sends every byte of the buffer; sends are queued and go out whole and in the order

@@ -53,6 +53,13 @@ SSL_CTX* SharedContext() {
   return context;
 }
 
+// OpenSSL registers its clean-up with atexit when it is first initialised, and exit handlers run in the
+// reverse order of registration. Initialised while the program starts, before the run time's pool exists,
+// its clean-up runs after the pool's exit handler has joined the I/O threads, whose ending frees the
+// per-thread state OpenSSL keeps for them (the error queue); initialised lazily on an I/O thread, after
+// the pool, it would clean up first and leave that state of every live thread unreachable.
+[[maybe_unused]] const bool initialisedAtStart = OPENSSL_init_ssl(0, nullptr) == 1;
+
 // Handlers of reads that found their bytes already decrypted run here: never inside ReadAsync, so a
 // reader that starts its next read from its handler does not recurse.
 void PostHandler(std::function<void()> work) { ThreadPool::PostIo(std::move(work)); }

@@ -178,4 +178,21 @@ TEST_F(CSocketHTTPTest, ReadsAppendAtThePositionTheConsumerLeaves) {
   EXPECT_EQ(reads.back().second, 7);
 }
 
+// HTTP leaves the receive buffer to the system, whose window then grows with the transfer; the game
+// transports keep their fixed 8,192 bytes (which Linux reports doubled).
+TEST_F(CSocketHTTPTest, ReceiveBufferIsTheSystemsForHttpAndFixedForTheGameTransports) {
+  std::vector<bool> results;
+  auto http = Connect("127.0.0.1", Nginx().Port(kPlain), false, results);
+  ASSERT_EQ(results, std::vector<bool>{true});
+  EXPECT_GT(http->SystemReceiveBufferSize(), 2 * 8192);
+
+  auto tcp = std::static_pointer_cast<Core::CSocketSocket>(NewConnection(Core::CSocketType::SOCKET_TCP));
+  std::atomic<int> connected{-1};
+  tcp->Connect("127.0.0.1", Nginx().Port(kPlain), Core::CallBack<bool>([&](bool ok) { connected = ok ? 1 : 0; }), 10);
+  ASSERT_TRUE(PumpUntil([&] { return connected.load() >= 0; }));
+  ASSERT_EQ(connected.load(), 1);
+  EXPECT_GE(tcp->SystemReceiveBufferSize(), 8192);
+  EXPECT_LE(tcp->SystemReceiveBufferSize(), 2 * 8192);
+}
+
 }  // namespace

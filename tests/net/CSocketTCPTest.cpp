@@ -118,6 +118,30 @@ TEST_F(CSocketTCPTest, ShortFrameFollowedByNextHeaderInOneReadKeepsTheCarriedByt
   EXPECT_TRUE(recorder->Errors().empty());
 }
 
+// Frames far ahead of the reader, hundreds in one write: cut one after another from what the socket
+// already holds, every one once and in order, the header still read 5 bytes at most at a time.
+TEST_F(CSocketTCPTest, ManyFramesAheadOfTheReaderArriveOnceInOrder) {
+  std::vector<Bytes> payloads;
+  Bytes stream;
+  for (int i = 0; i < 600; ++i) {
+    payloads.push_back(Pattern(static_cast<std::size_t>(1 + i % 100), i));
+    const Bytes frame = Frame(payloads.back());
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  // Four copies back to back (more receives than the reader takes at once), then one after a pause.
+  const std::string copy = "send:" + Hex(stream);
+  PeerProcess peer({"serve", copy, copy, copy, copy, "pause:50", copy});
+  ASSERT_GT(peer.Port(), 0);
+  std::shared_ptr<Recorder> recorder;
+  auto connection = ConnectTo(peer, recorder);
+  ASSERT_TRUE(PumpUntil([&] { return recorder->FrameCount() >= 5 * payloads.size(); }));
+  const auto frames = recorder->Frames();
+  ASSERT_EQ(frames.size(), 5 * payloads.size());
+  for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], payloads[i % payloads.size()]) << i;
+  EXPECT_TRUE(recorder->Errors().empty());
+  EXPECT_TRUE(connection->IsConnected());
+}
+
 TEST_F(CSocketTCPTest, LengthJustBelowEightMebibytesIsAccepted) {
   constexpr int kLength = Core::CSocketTCP::kMaxFrameLength - 1;  // 8,388,607
   PeerProcess peer({"serve", "big:" + std::to_string(kLength), "send:0199"});

@@ -146,6 +146,60 @@ TEST_F(CSocketTest, MissingAndUnresolvableAddressesFailTheConnect) {
   EXPECT_FALSE(connection->GetRemoteIPAddress().has_value());
 }
 
+// A connect that fails inside the call (names whose empty answers are cached) reports before Connect
+// returns; a caller that connects again from that report, on the same connection, gets a connect that
+// nothing of the failed one disturbs. For the HTTP connection too, which reports on the calling thread.
+TEST_F(CSocketTest, ReconnectFromAFailureReportedInsideConnect) {
+  PeerProcess peer({"serve"});
+  ASSERT_GT(peer.Port(), 0);
+  AddHost("gone.test", {});
+  AddHost("gone2.test", {});
+  // The first answers come from the resolver's threads; they are cached for the connects below.
+  {
+    auto warm = NewConnection();
+    auto recorder = Recorder::Attach(warm);
+    warm->Connect("gone.test,gone2.test", 1, recorder->ConnectCallBack(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !recorder->Connects().empty(); }));
+  }
+  for (const auto type : {Core::CSocketType::SOCKET_TCP, Core::CSocketType::SOCKET_HTTP}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    auto connection = NewConnection(type);
+    std::mutex lock;
+    std::vector<bool> results;
+    bool returned = false;
+    bool reportedInside = false;
+    std::weak_ptr<Core::CSocket> weak = connection;
+    const int port = peer.Port();
+    connection->Connect("gone.test,gone2.test", port, Core::CallBack<bool>([&, weak, port](bool ok) {
+                          {
+                            std::lock_guard guard(lock);
+                            results.push_back(ok);
+                            reportedInside = !returned;
+                          }
+                          auto self = weak.lock();
+                          if (!ok && self)
+                            self->Connect("127.0.0.1", port, Core::CallBack<bool>([&](bool again) {
+                                            std::lock_guard guard(lock);
+                                            results.push_back(again);
+                                          }),
+                                          0);
+                        }),
+                        0);
+    returned = true;
+    ASSERT_TRUE(PumpUntil([&] {
+      std::lock_guard guard(lock);
+      return results.size() >= 2;
+    }));
+    PumpFrames(3);
+    std::lock_guard guard(lock);
+    EXPECT_TRUE(reportedInside);
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(connection->IsConnected());
+    EXPECT_EQ(connection->Address(), "127.0.0.1");
+  }
+  EXPECT_EQ(hosts->Lookups("gone.test"), 1);
+}
+
 TEST_F(CSocketTest, DisposedConnectionsIgnoreEverything) {
   auto connection = NewConnection();
   auto recorder = Recorder::Attach(connection);

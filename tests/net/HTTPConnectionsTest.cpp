@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -185,6 +186,36 @@ TEST_F(HTTPConnectionsTest, RequestSentFromTheMainThreadOnAnIdleConnectionIsNotW
   EXPECT_EQ(done->state, State::COMPLETED);
   EXPECT_NE(writer, std::thread::id());
   EXPECT_NE(writer, std::this_thread::get_id());
+}
+
+// More requests than slots to an origin whose connects fail: each failed connect frees its slot, so the
+// requests waiting for one must try again (and fail in turn) rather than wait for ever. The name's lookup
+// is held until every request was sent, so the later ones really wait; its empty answer is then cached
+// and fails the retries' connects inside the calls that ask for them.
+TEST_F(HTTPConnectionsTest, FailedConnectsLetTheWaitingRequestsTryAgain) {
+  AddHost("nowhere.test", {});
+  auto gate = std::make_shared<std::promise<void>>();
+  std::shared_future<void> open = gate->get_future().share();
+  hosts->beforeAnswer = [open](const std::string&) { open.wait(); };
+  std::vector<std::shared_ptr<Completion>> done(HTTPConnections::MAX_CONNECTION_PRE_DOMAIN + 2);
+  std::vector<std::shared_ptr<HTTPRequest>> requests;
+  for (auto& completion : done) requests.push_back(Make("http://nowhere.test/", completion));
+  for (auto& request : requests) request->Send();
+  gate->set_value();
+  const bool all = PumpUntil([&] {
+    for (auto& completion : done)
+      if (completion->calls == 0) return false;
+    return true;
+  });
+  EXPECT_TRUE(all);
+  for (auto& completion : done) {
+    EXPECT_EQ(completion->calls, 1);
+    EXPECT_EQ(completion->state, State::ERROR);
+    EXPECT_EQ(completion->error, "no connection");
+  }
+  // A request still waiting is ended before the pool goes.
+  for (auto& request : requests) request->Abort();
+  PumpFrames(3);
 }
 
 }  // namespace

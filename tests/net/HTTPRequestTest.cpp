@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -63,6 +64,16 @@ class HTTPRequestTest : public HttpFixture {
     EXPECT_GT(peer.Port(), 0);
     return Get(peer.Url(path));
   }
+  // A request whose body bytes go to `pieces` (the default handler keeps none), with a cap on kept bodies;
+  // Send and pump until it completed.
+  std::shared_ptr<Completion> GetInto(const std::string& url, const std::shared_ptr<Pieces>& pieces,
+                                      std::int64_t maxBodyBytes = HTTPRequest::DefaultMaxBodyBytes) {
+    std::shared_ptr<Completion> done;
+    auto request = Make(url, done);
+    request->SetMaxBodyBytes(maxBodyBytes);
+    request->SetOnThreadFrameProgress(Collect(pieces));
+    return Run(request, done);
+  }
 };
 
 TEST_F(HTTPRequestTest, SizedEmptyAndChunkedBodies) {
@@ -104,10 +115,7 @@ TEST_F(HTTPRequestTest, ChunkFramingSplitDownToSingleBytesDeliversExactlyTheData
     SCOPED_TRACE(step);
     HttpPeer peer({"read " + step + HttpPeer::Hex(response)});
     auto pieces = std::make_shared<Pieces>();
-    std::shared_ptr<Completion> done;
-    auto request = Make(peer.Url("/"), done);
-    request->SetOnThreadFrameProgress(Collect(pieces));
-    Run(request, done);
+    auto done = GetInto(peer.Url("/"), pieces);
     EXPECT_EQ(done->calls, 1);
     EXPECT_EQ(done->state, State::COMPLETED);
     EXPECT_EQ(pieces->All(), "hello,0123456789");
@@ -236,28 +244,161 @@ TEST_F(HTTPRequestTest, TruncatedBodyAndHeadWithoutFramingEndInError) {
   EXPECT_EQ(none->status, 204);
 }
 
-TEST_F(HTTPRequestTest, HeadLongerThanTheReceiveBufferFails) {
-  const std::string head = "HTTP/1.1 200 OK\r\nX-Long: " + std::string(5000, 'x') + "\r\n\r\n";
-  HttpPeer peer({"read send:" + HttpPeer::Hex(head)});
-  auto done = GetFromPeer(peer);
-  EXPECT_EQ(done->calls, 1);
-  EXPECT_EQ(done->state, State::ERROR);
-  EXPECT_EQ(done->status, -1);
+// A head, its blank line included, fits in 4 KiB, though one read takes 64 KiB: a longer one fails (after
+// the retries of an error before the head).
+TEST_F(HTTPRequestTest, HeadLongerThanFourKibibytesFails) {
+  const std::string start = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nX-Long: ";
+  const auto head = [&](std::size_t length) { return start + std::string(length - start.size() - 4, 'x') + "\r\n\r\n"; };
+  for (const std::size_t length : {std::size_t{4096}, std::size_t{4097}, std::size_t{5000}}) {
+    SCOPED_TRACE(length);
+    HttpPeer peer({"read send:" + HttpPeer::Hex(head(length) + "ok")});
+    auto done = GetFromPeer(peer);
+    EXPECT_EQ(done->calls, 1);
+    if (length == 4096) {
+      EXPECT_EQ(done->state, State::COMPLETED);
+      EXPECT_EQ(done->text, "ok");
+    } else {
+      EXPECT_EQ(done->state, State::ERROR);
+      EXPECT_EQ(done->status, -1);
+      EXPECT_NE(done->error.find("HTTP header too long: no end within 4096 bytes"), std::string::npos) << done->error;
+    }
+  }
+}
+
+// One read takes up to 64 KiB: the head and the body's first bytes together, well past the 4 KiB a head
+// may have, and never more than 64 KiB at a time.
+TEST_F(HTTPRequestTest, OneReadTakesTheHeadWithUpTo64KiBOfBody) {
+  const std::string body = RandomText(300000, 6);
+  TestSupport::TempFolder folder{"answer"};
+  const std::string answer = folder.Path() + "/answer";
+  std::ofstream(answer, std::ios::binary) << "HTTP/1.1 200 OK\r\nContent-Length: 300000\r\n\r\n" << body;
+  HttpPeer peer({"read file:" + answer});
+  auto pieces = std::make_shared<Pieces>();
+  auto done = GetInto(peer.Url("/"), pieces);
+  EXPECT_EQ(done->state, State::COMPLETED);
+  EXPECT_TRUE(pieces->All() == body);
+  std::lock_guard guard(pieces->lock);
+  ASSERT_FALSE(pieces->pieces.empty());
+  EXPECT_GT(pieces->pieces.front().size(), 4096u);
+  for (const auto& piece : pieces->pieces) EXPECT_LE(piece.size(), 65536u);
 }
 
 TEST_F(HTTPRequestTest, HostileContentLengthReservesAtMostOneMebibyte) {
   HttpPeer peer({"read send:" + HttpPeer::Hex("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n0123456789") + " close"});
   std::shared_ptr<Completion> done;
   auto request = Make(peer.Url("/"), done);
-  int capacity = -1;
-  request->SetOnComplete(request->OnComplete() + HTTPRequest::RequestCallBack([&](std::shared_ptr<HTTPRequest> req) {
-                           if (auto stream = req->GetDownloadedStream()) capacity = stream->Capacity();
-                         }));
+  request->SetMaxBodyBytes(-1);  // no cap: only the reservation is in question here
   Run(request, done);
   EXPECT_EQ(done->state, State::ERROR);
   EXPECT_EQ(done->text, "0123456789");
-  EXPECT_GT(capacity, 0);
-  EXPECT_LE(capacity, HTTPRequest::kMaxInitialReserve);
+  EXPECT_GT(done->capacity, 0);
+  EXPECT_LE(done->capacity, HTTPRequest::kMaxInitialReserve);
+}
+
+// Bodies that never end, kept in memory: the request fails once the cap is passed (at once when the
+// announced length is over it) and never holds more than the cap.
+TEST_F(HTTPRequestTest, EndlessBodyKeptInMemoryFailsAtTheCap) {
+  constexpr std::int64_t kCap = 1 << 20;
+  struct Case {
+    std::string name;
+    std::string head;   // the answer's head; the peer then sends `piece` again and again
+    std::string piece;
+    bool collects;      // bytes are kept until the cap is reached
+  };
+  const std::vector<Case> cases = {
+      {"chunked", "Transfer-Encoding: chunked", "400\r\n" + std::string(1024, 'c') + "\r\n", true},
+      {"sized", "Content-Length: 2000000000", std::string(1024, 's'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpPeer peer({"read send:" + HttpPeer::Hex("HTTP/1.1 200 OK\r\n" + c.head + "\r\n\r\n") + " flood:" + HttpPeer::Hex(c.piece)});
+    std::shared_ptr<Completion> done;
+    auto request = Make(peer.Url("/"), done);
+    request->SetMaxBodyBytes(kCap);
+    Run(request, done);
+    EXPECT_EQ(done->calls, 1);
+    EXPECT_EQ(done->state, State::ERROR);
+    EXPECT_EQ(done->error, "body over the cap of 1048576 bytes");
+    EXPECT_LE(done->capacity, kCap);
+    if (c.collects) {
+      EXPECT_GT(done->text.size(), std::size_t{kCap} / 2);
+      EXPECT_LE(done->text.size(), std::size_t{kCap});
+    } else {
+      EXPECT_EQ(done->text, "<none>");
+    }
+    EXPECT_EQ(CountLogged(LogLevel::Warning, "HTTPRequest body over the cap of 1048576 bytes for uri:" + peer.Url("/")), 1);
+  }
+}
+
+// The cap is on memory: a consumer that takes the bytes itself (a download to a file) gets any length;
+// the default handler, under the same cap, refuses it. The default cap is a setting read by new requests.
+TEST_F(HTTPRequestTest, CapBoundsOnlyBodiesKeptInMemory) {
+  const std::string content = RandomText(100000, 5);
+  WriteFile("over-cap.bin", content);
+  auto pieces = std::make_shared<Pieces>();
+  auto streamed = GetInto(Url(kPlain, "/files/over-cap.bin"), pieces, 1000);
+  EXPECT_EQ(streamed->state, State::COMPLETED);
+  EXPECT_TRUE(pieces->All() == content);
+
+  HTTPRequest::DefaultMaxBodyBytes = 1000;
+  auto kept = Get(Url(kPlain, "/files/over-cap.bin"));
+  EXPECT_EQ(kept->state, State::ERROR);
+  EXPECT_EQ(kept->error, "body over the cap of 1000 bytes");
+  EXPECT_EQ(kept->text, "<none>");
+}
+
+// A server that goes silent, before its head or in the middle of the body, fails the request once no byte
+// came for the idle time-out (the default, or the request's own), through the usual completion.
+TEST_F(HTTPRequestTest, SilentServerFailsTheRequestAfterTheIdleTimeOut) {
+  struct Case {
+    std::string script;
+    bool perRequest;  // set on the request; else the default setting
+  };
+  const std::string partial = HttpPeer::Hex("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part");
+  for (const Case& c : {Case{"read hold", false}, Case{"read send:" + partial + " hold", true}}) {
+    SCOPED_TRACE(c.script);
+    HttpPeer peer({c.script});
+    if (!c.perRequest) HTTPRequest::DefaultIdleTimeoutSeconds = 0.25;
+    std::shared_ptr<Completion> done;
+    auto request = Make(peer.Url("/"), done);
+    if (c.perRequest) request->SetIdleTimeoutSeconds(0.25);
+    Run(request, done);
+    EXPECT_EQ(done->calls, 1);
+    EXPECT_EQ(done->state, State::ERROR);
+    EXPECT_EQ(done->error, "no byte for 0.25 s");
+    PumpFrames(2);
+    EXPECT_EQ(CountLogged(LogLevel::Warning, "HTTPRequest no byte for 0.25 s for uri:" + peer.Url("/")), 1);
+  }
+}
+
+// A slow server that never pauses as long as the time-out is not idle, however long the whole answer takes.
+TEST_F(HTTPRequestTest, TricklingServerIsNotIdle) {
+  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";  // ~1.7 s at 40 ms a byte
+  HttpPeer peer({"read trickle:40:" + HttpPeer::Hex(answer)});
+  std::shared_ptr<Completion> done;
+  auto request = Make(peer.Url("/"), done);
+  request->SetIdleTimeoutSeconds(0.5);
+  Run(request, done);
+  EXPECT_EQ(done->state, State::COMPLETED);
+  EXPECT_EQ(done->text, "hello");
+  EXPECT_EQ(done->error, "");
+}
+
+// Replies quoted in log lines are cut to a kibibyte, saying how much was left out.
+TEST_F(HTTPRequestTest, LogLinesQuoteAtMostAKibibyteOfTheReply) {
+  const std::string longText(3000, 'x');
+  for (const std::string head : {"HTTP/1.1 2" + longText, "HTTP/1.1 200 OK\r\nContent-Length: 1" + longText}) {
+    HttpPeer peer({"read send:" + HttpPeer::Hex(head + "\r\n\r\n")});
+    auto done = GetFromPeer(peer);
+    EXPECT_EQ(done->state, State::ERROR);
+  }
+  PumpFrames(2);
+  int cut = 0;
+  for (const auto& line : Lines()) {
+    EXPECT_LT(line.message.size(), 1400u) << line.message.substr(0, 200);
+    if (line.message.find(" more bytes)") != std::string::npos) ++cut;
+  }
+  EXPECT_GE(cut, 2);
 }
 
 TEST_F(HTTPRequestTest, NegativeOrMalformedContentLengthIsAnError) {
@@ -265,10 +406,7 @@ TEST_F(HTTPRequestTest, NegativeOrMalformedContentLengthIsAnError) {
     SCOPED_TRACE(length);
     HttpPeer peer({"read send:" + HttpPeer::Hex("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\nbody")});
     auto pieces = std::make_shared<Pieces>();
-    std::shared_ptr<Completion> done;
-    auto request = Make(peer.Url("/"), done);
-    request->SetOnThreadFrameProgress(Collect(pieces));
-    Run(request, done);
+    auto done = GetInto(peer.Url("/"), pieces);
     EXPECT_EQ(done->state, State::ERROR);
     EXPECT_EQ(pieces->All(), "");
   }
@@ -280,10 +418,7 @@ TEST_F(HTTPRequestTest, ChunkSizeThatWouldOverflowIsAnError) {
     SCOPED_TRACE(size);
     HttpPeer peer({"read send:" + HttpPeer::Hex("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + size + "\r\nabc")});
     auto pieces = std::make_shared<Pieces>();
-    std::shared_ptr<Completion> done;
-    auto request = Make(peer.Url("/"), done);
-    request->SetOnThreadFrameProgress(Collect(pieces));
-    Run(request, done);
+    auto done = GetInto(peer.Url("/"), pieces);
     EXPECT_EQ(done->state, State::ERROR);
     EXPECT_EQ(pieces->All(), "");
   }

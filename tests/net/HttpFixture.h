@@ -111,6 +111,8 @@ struct Completion {
   int status = 0;
   bool success = false;
   std::string text;
+  std::string error;       // the request's Error()
+  int capacity = -1;       // capacity of the body kept in memory, -1 when none was kept
   Core::HTTPHeaderTable headers;
   std::string Header(const std::string& name) const {
     const std::string* value = headers.FindIgnoreCase(name);
@@ -129,6 +131,8 @@ class HttpFixture : public NetFixture {
     // Four slots per origin, whatever the machine (the connection pool sizes its slots from the count).
     Runtime::Environment::SetProcessorCount(4);
     Core::HTTPConnections::ResetForTests();
+    idleTimeoutSeconds = Core::HTTPRequest::DefaultIdleTimeoutSeconds;
+    maxBodyBytes = Core::HTTPRequest::DefaultMaxBodyBytes;
   }
 
   void TearDown() override {
@@ -136,6 +140,8 @@ class HttpFixture : public NetFixture {
     PumpFrames(3);
     Runtime::ThreadPool::WaitForIdle();
     PumpFrames(2);
+    Core::HTTPRequest::DefaultIdleTimeoutSeconds = idleTimeoutSeconds;
+    Core::HTTPRequest::DefaultMaxBodyBytes = maxBodyBytes;
     NetFixture::TearDown();
   }
 
@@ -167,6 +173,8 @@ class HttpFixture : public NetFixture {
       record->status = req->StatusCode();
       record->success = req->IsSuccess();
       record->text = req->GetDownloadedText("<none>");
+      record->error = req->Error();
+      if (auto stream = req->GetDownloadedStream()) record->capacity = stream->Capacity();
       record->headers = req->ResponseHeaders();
     }));
   }
@@ -182,6 +190,10 @@ class HttpFixture : public NetFixture {
     auto request = Make(url, done);
     return Run(request, done);
   }
+
+ private:
+  double idleTimeoutSeconds = 0;  // the request defaults as the test found them, restored after it
+  std::int64_t maxBodyBytes = 0;
 };
 
 // tests/net/http_peer.py with its scripts; reads the lines it prints.

@@ -8,7 +8,10 @@ connection (the last script for every later one). A script is steps separated by
   read        read one whole request (its head, then a body framed by Content-Length or chunked) and print
               "REQUEST <connection> <hex of the raw bytes>"
   send:HEX    write the bytes in one write
+  file:PATH   write the file's bytes in one write (for answers too long for a command line)
   bytes:HEX   write them one byte per write, pausing after each
+  trickle:MS:HEX  write them one byte per write, MS milliseconds apart (a slow but living server)
+  flood:HEX   write the bytes again and again until the client goes (an endless body)
   head        read a request's head only (its body, if any, stays unread) and print it like read
   data        wait for any bytes (a TLS hello, say) and print "DATA <connection> <count>"
   pause:MS    wait MS milliseconds
@@ -76,10 +79,22 @@ async def run(reader, writer, steps, index):
             print("DATA", index, len(data), flush=True)
         elif kind == "send":
             await write(bytes.fromhex(arg))
+        elif kind == "file":
+            with open(arg, "rb") as f:
+                await write(f.read())
         elif kind == "bytes":
             for b in bytes.fromhex(arg):
                 await write(bytes([b]))
                 await asyncio.sleep(PAUSE)
+        elif kind == "trickle":
+            ms, _, data = arg.partition(":")
+            for b in bytes.fromhex(data):
+                await write(bytes([b]))
+                await asyncio.sleep(int(ms) / 1000)
+        elif kind == "flood":
+            data = bytes.fromhex(arg) * max(1, 65536 // max(1, len(arg) // 2))
+            while True:
+                await write(data)
         elif kind == "pause":
             await asyncio.sleep(int(arg) / 1000)
         elif kind == "close":

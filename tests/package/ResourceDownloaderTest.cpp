@@ -279,23 +279,24 @@ TEST_F(ResourceDownloaderTest, ArrivedFileThatDiffersFromItsListLineIsDeletedAnd
   };
   const Case cases[] = {
       {"corrupt bytes of the right size", std::string(good.size(), 'x'), "MD5 " + Runtime::Md5::HexOf(std::string(good.size(), 'x'))},
-      {"a short body", good.substr(0, 5), "5 bytes where its list line says " + std::to_string(good.size())},
-      {"a longer body", good + "and more", std::to_string(good.size() + 8) + " bytes where its list line says"},
+      {"a short body", good.substr(0, 5), "5 bytes, expected " + std::to_string(good.size())},
+      {"a longer body", good + "and more", "Download Failed ("},  // ended as soon as it ran past the size
   };
   int id = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Web().Serve(path, c.bad, "bad");
     calls.clear();
-    errors.clear();
+    const int failedBefore = CountLogged(Engine::LogLevel::Log, "Download Failed (");
+    const int reasonBefore = CountLogged(Engine::LogLevel::Log, c.reason);
     const std::string target = local.Path() + "/c" + std::to_string(++id) + ".bin";
     ResourceDownloader::UrlAddress = std::vector<std::string>{Web().Base(Servers::kBad), Web().Base(3)};
     ResourceDownloader::Download(path, target, Caller(id));
     Settle();
     EXPECT_EQ(calls, (std::vector<std::pair<int, bool>>{{id, true}}));
     EXPECT_EQ(ReadFile(target), good);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "Download Failed (") - failedBefore, 1);
+    EXPECT_EQ(CountLogged(Engine::LogLevel::Log, c.reason) - reasonBefore, 1);
     EXPECT_FALSE(std::filesystem::exists(target + ".fetched.part~"));
   }
 

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/Socket.h"
+#include "tests/platform/runtime/ChildProcess.h"
 #include "tests/platform/runtime/NginxProcess.h"
 #include "tests/platform/runtime/TestCertificates.h"
 
@@ -217,6 +218,20 @@ TEST_F(TlsClientTest, BadArgumentsAreRefused) {
                                                   Runtime::ProtocolType::Tcp);
   EXPECT_THROW(TlsClient(socket, ""), Runtime::ArgumentException);
   EXPECT_THROW(TlsClient(nullptr, "localhost"), Runtime::ArgumentException);
+}
+
+// A plain socket test first starts the run time's pool (and registers its exit handler); a TLS session
+// later runs OpenSSL on the I/O threads. At exit those threads must end before OpenSSL cleans up, or
+// the leak checker finds the per-thread state OpenSSL kept for them. Only a whole process shows it, so
+// this program runs the two tests in a child of its own and expects a clean exit.
+TEST_F(TlsClientTest, IoThreadsEndBeforeOpenSslCleansUpAfterASocketTestRanFirst) {
+  TestSupport::ChildProcess child({"/proc/self/exe",
+                                   "--gtest_filter=SocketTest.AvailableCountsTheBytesWaitingToBeReceived:"
+                                   "TlsClientTest.SessionCarriesARequestAndItsAnswerWithSniForNamesOnly"});
+  ASSERT_TRUE(child.Started());
+  const std::string output = child.ReadAll(60000);
+  EXPECT_EQ(child.Wait(60000), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 2 tests."), std::string::npos) << output;
 }
 
 }  // namespace
