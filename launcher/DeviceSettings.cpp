@@ -43,7 +43,9 @@ class Check {
     if (error.empty()) error = "\"" + key + "\" is missing: it must be " + expected;
     return false;
   }
-  void Unknown(const std::string& key) { warnings.push_back("unknown key \"" + key + "\" (left out)"); }
+  void Unknown(const std::string& key) {
+    warnings.push_back("unknown key \"" + Core::QuoteOutside(key, 80) + "\" (left out)");
+  }
 
   std::string error;                  // empty; the first fault
   std::vector<std::string> warnings;  // empty; one line per unknown key

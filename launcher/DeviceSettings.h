@@ -32,7 +32,8 @@ struct DeviceSettings {
 struct DeviceSettingKey {
   std::string key;           // the member's name; a member of an object after the object's key and a dot
   std::string type;          // "text", "integer", "number", "boolean", "object", or the values allowed
-  std::string defaultValue;  // as JSON; empty for an object, whose members have their own defaults
+  std::string defaultValue;  // as the README shows it: JSON in backticks, or words; empty for an object
+                             // (its members have their own defaults)
   std::string meaning;       // what it sets
 };
 

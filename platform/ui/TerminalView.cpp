@@ -154,6 +154,10 @@ void TerminalView::Update() {
   std::erase_if(answered_, [&](int id) { return shown.count(id) == 0; });
   std::erase_if(prompted_, [&](int id) { return shown.count(id) == 0; });
   std::erase_if(dialogsDrawn_, [&](const auto& drawn) { return shown.count(drawn.first) == 0; });
+  if (waitingFor_ >= 0 && shown.count(waitingFor_) == 0) {  // closed without an answer
+    waitingFor_ = -1;
+    stale_ = options_.redrawInPlace;
+  }
 
   if (options_.redrawInPlace) DrawInPlace(panels);
   else DrawLines(panels);
@@ -161,7 +165,7 @@ void TerminalView::Update() {
 }
 
 void TerminalView::DrawInPlace(const std::vector<Panel>& panels) {
-  if (waiting_) return;  // the prompt and what is typed after it stay where they are
+  if (waitingFor_ >= 0) return;  // the prompt and what is typed after it stay where they are
   const std::string screen = Draw(panels);
   if (entered_ ? !stale_ && screen == lastDrawn_ : screen.empty()) return;
   if (!entered_) out_ << kEnterAlternate << kHideCursor;
@@ -205,7 +209,7 @@ void TerminalView::AnswerNewestDialog(std::vector<Panel>& panels) {
       if (prompted_.insert(panel.root->Id()).second) {
         if (options_.redrawInPlace) out_ << kShowCursor;
         out_ << "Answer with 1-" << panel.choices.size() << " and Enter: " << std::flush;
-        waiting_ = options_.redrawInPlace;
+        if (options_.redrawInPlace) waitingFor_ = panel.root->Id();
         // Keys pressed before the question was shown do not answer it (lines piped in ahead do).
         if (terminal) {
           keyboardBuffer_.clear();
@@ -235,7 +239,7 @@ bool TerminalView::Answer(Panel& panel, const std::string& answer) {
   if (chosen == nullptr) return false;
   answered_.insert(panel.root->Id());
   out_ << "> " << chosen->Title() << "\n" << std::flush;
-  waiting_ = false;
+  waitingFor_ = -1;
   stale_ = options_.redrawInPlace;
   chosen->FireClick();
   return true;

@@ -78,7 +78,8 @@ class TerminalView {
   TerminalViewOptions options_;       // how it draws and answers
   bool entered_ = false;              // in place: the alternate screen is on
   bool finished_ = false;             // Finish ran
-  bool waiting_ = false;              // in place: a dialog's prompt is out, the screen stays as it is
+  int waitingFor_ = -1;               // in place: the id of the dialog whose prompt is out (the screen
+                                      // stays as it is until it is answered or closed); -1: none
   bool stale_ = false;                // in place: an answer was written under the screen; draw it again
   std::string lastDrawn_;             // in place: the last screen drawn; else the last line written
   std::map<int, std::string> dialogsDrawn_;  // off a terminal: each dialog's id and its text as last written

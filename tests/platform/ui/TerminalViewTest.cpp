@@ -243,6 +243,32 @@ TEST_F(TerminalViewTest, TheSameLineIsNeverWrittenTwice) {
             "[#############-----------------]  45%  [######------------------------]  20%  Loading the game\n");
 }
 
+// In place, nothing is drawn while a dialog waits for a typed answer; once the dialog closes without one, the
+// screen is drawn again.
+TEST_F(TerminalViewTest, InPlaceTheScreenWaitsForTheDialogOrItsClosing) {
+  int keyboard[2];
+  ASSERT_EQ(::pipe2(keyboard, O_CLOEXEC), 0);
+  Loading loading;
+  std::ostringstream out;
+  UI::TerminalViewOptions options;
+  options.redrawInPlace = true;
+  options.keyboard = true;
+  options.input = keyboard[0];
+  UI::TerminalView view(out, options);
+  Dialog question("Retry?", "Retry", "Quit");
+  view.Update();
+  EXPECT_EQ(view.Draws(), 1);
+  loading.Show(50, "Waiting");
+  view.Update();
+  EXPECT_EQ(view.Draws(), 1);
+  question.window->SetVisible(false);
+  view.Update();
+  EXPECT_EQ(view.Draws(), 2);
+  EXPECT_EQ(out.str().substr(out.str().rfind("\x1b[J") + 3), "[###############---------------]  50%\nWaiting\n");
+  ::close(keyboard[0]);
+  ::close(keyboard[1]);
+}
+
 TEST_F(TerminalViewTest, AnswersDialogsFromTheScriptByNumberOrTitle) {
   Loading loading;
   Dialog first("Config failed", "Retry", "Quit");
