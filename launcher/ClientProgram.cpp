@@ -1,6 +1,7 @@
 // Setting up the device stand-ins and the first scene, then the frame loop.
 #include "launcher/ClientProgram.h"
 
+#include "launcher/DeviceSettings.h"
 #include "launcher/LauncherLoader.h"
 #include "platform/android/AndroidLooper.h"
 #include "platform/android/DeviceFacts.h"
@@ -20,14 +21,14 @@
 #include "platform/engine/SplashScreen.h"
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/FileStream.h"
+#include "platform/runtime/TextUtil.h"
 #include "platform/runtime/ThreadPool.h"
 #include "platform/runtime/TlsClient.h"
 #include "platform/ui/TerminalView.h"
 #include "sdk/SDKManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <ostream>
@@ -36,8 +37,6 @@
 #include <vector>
 
 namespace {
-
-using nlohmann::json;
 
 // Set by SIGINT or SIGTERM: the frame loop ends after its current frame and the program shuts down as after
 // its last frame (a signal during the shutdown changes nothing).
@@ -81,11 +80,8 @@ struct AndroidSide {
 };
 
 // The PEM file of "trustedCertificates", added to the TLS roots before anything connects.
-bool TrustCertificates(const json& settings, std::ostream& out) {
-  auto member = settings.find("trustedCertificates");
-  if (member == settings.end()) return true;
-  if (!member->is_string()) return Fail(out, "\"trustedCertificates\" is not a file path");
-  const std::string path = member->get<std::string>();
+bool TrustCertificates(const std::string& path, std::ostream& out) {
+  if (path.empty()) return true;
   std::ifstream file(path, std::ios::binary);
   std::stringstream pem;
   pem << file.rdbuf();
@@ -98,36 +94,28 @@ bool TrustCertificates(const json& settings, std::ostream& out) {
   return true;
 }
 
-// Everything of the settings but Application's own facts, which ApplyDeviceSettings applied.
-bool ApplyDevice(const json& settings, std::ostream& out, AndroidSide& android) {
-  if (!TrustCertificates(settings, out)) return false;
-  if (auto device = settings.find("device"); device != settings.end()) {
-    Android::DeviceFacts::Set(Android::DeviceFacts::FromJson(*device));
-    Engine::Screen::SetSize(Android::DeviceFacts::Current().screenWidth, Android::DeviceFacts::Current().screenHeight);
+// The device the settings describe: the application's facts and its persistent folder, the trusted
+// certificates, the device's facts and screen, the Android side's stand-ins and the built-in resources.
+bool ApplyDevice(const DeviceSettings& settings, std::ostream& out, AndroidSide& android) {
+  Engine::Application::SetFacts(settings.application);
+  if (const std::string& persistent = settings.application.persistentDataPath; !persistent.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(persistent, error);
+    if (error) return Fail(out, "cannot make the persistent data folder " + persistent + " (" + error.message() + ")");
+    Engine::PreferenceStore::Open(persistent + "/preferences.sqlite");
   }
-  if (auto area = settings.find("safeArea"); area != settings.end()) {
-    if (!area->is_array() || area->size() != 4) return Fail(out, "\"safeArea\" is not [x, y, width, height]");
-    Engine::Screen::SetSafeArea({(*area)[0].get<float>(), (*area)[1].get<float>(), (*area)[2].get<float>(),
-                                 (*area)[3].get<float>()});
-  }
-  Engine::SplashScreen::SetLengthFrames(settings.value("splashFrames", 0));
+  if (!TrustCertificates(settings.trustedCertificates, out)) return false;
+  Android::DeviceFacts::Set(settings.device);
+  Engine::Screen::SetSize(settings.device.screenWidth, settings.device.screenHeight);
+  if (settings.safeArea) Engine::Screen::SetSafeArea(*settings.safeArea);
+  Engine::SplashScreen::SetLengthFrames(settings.splashFrames);
 
-  Android::PackageFacts package;
-  if (auto facts = settings.find("package"); facts != settings.end()) {
-    package.packageResourcePath = facts->value("path", std::string());
-    package.packageName = facts->value("name", std::string("com.example.game"));
-    package.versionCode = facts->value("versionCode", 1);
-    if (!settings.contains("streamingAssetsPath") && !package.packageResourcePath.empty())
-      Engine::Application::SetStreamingAssetsPath("jar:file://" + package.packageResourcePath + "!/assets");
-  }
-  Android::PlayerActivity::Install(package);
+  Android::PlayerActivity::Install(settings.package);
   android.activity = Android::GameActivity::Install();
   android.reporter = Android::LaunchReporter::Install();
-  android.sdk = Android::QnSdkBridge::Install(settings.contains("sdk") ? Android::SdkScript::FromJson(settings.at("sdk"))
-                                                                        : Android::SdkScript{});
+  android.sdk = Android::QnSdkBridge::Install(settings.sdk);
 
-  if (auto resources = settings.find("builtinResources"); resources != settings.end()) {
-    const std::string path = resources->get<std::string>();
+  if (const std::string& path = settings.builtinResources; !path.empty()) {
     try {
       if (!Engine::Resources::Mount(
               std::make_unique<Runtime::FileStream>(path, Runtime::FileMode::Open, Runtime::FileAccess::Read)))
@@ -141,20 +129,50 @@ bool ApplyDevice(const json& settings, std::ostream& out, AndroidSide& android) 
 
 }  // namespace
 
+std::optional<std::string> ClientProgram::ReadArguments(const std::vector<std::string>& arguments,
+                                                      ClientOptions& options) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    const bool takesValue = arg == "--frames" || arg == "--answer";
+    if (takesValue && i + 1 >= arguments.size()) return arg + " needs a value";
+    if (arg == "--frames") {
+      const std::string& value = arguments[++i];
+      const std::optional<int> frames = Runtime::Text::ParseInteger<int>(value);
+      if (!frames || *frames < 1) return "--frames takes a whole number of frames above 0, not \"" + value + "\"";
+      options.maxFrames = *frames;
+    } else if (arg == "--answer") {
+      options.answers.push_back(arguments[++i]);
+    } else if (arg == "--interactive") {
+      options.interactive = true;
+    } else if (arg == "--script") {
+      options.interactive = false;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return "unknown option " + arg;
+    } else if (!options.deviceSettings.empty()) {
+      return "one device settings file only, not " + options.deviceSettings + " and " + arg;
+    } else {
+      options.deviceSettings = arg;
+    }
+  }
+  if (options.deviceSettings.empty()) return std::string("no device settings file");
+  return std::nullopt;
+}
+
 int ClientProgram::Run(const ClientOptions& options, std::ostream& out) {
-  std::ifstream file(options.deviceSettings);
-  json settings = json::parse(file, nullptr, false);
-  if (!file || settings.is_discarded() || !settings.is_object()) {
-    Fail(out, "cannot read the device settings " + options.deviceSettings);
+  const DeviceSettingsFile::Result read = DeviceSettingsFile::Read(options.deviceSettings);
+  for (const std::string& warning : read.warnings) out << "client: warning: " << warning << "\n";
+  if (!read.settings) {
+    Fail(out, read.error);
     return 2;
   }
+  const DeviceSettings& settings = *read.settings;
   // The screen is redrawn in place: log lines on the same terminal would tear it.
   if (options.interactive && ::isatty(STDERR_FILENO)) Engine::LogConsole::SetEcho(false);
   AndroidSide android;
   try {
-    if (!Engine::Application::ApplyDeviceSettings(settings) || !ApplyDevice(settings, out, android)) return 2;
+    if (!ApplyDevice(settings, out, android)) return 2;
   } catch (...) {
-    Fail(out, "invalid device settings: " + Runtime::CurrentExceptionText());
+    Fail(out, "cannot set up the device: " + Runtime::CurrentExceptionText());
     return 2;
   }
   if (options.manualClock) Engine::FrameDriver::UseManualClock();
@@ -165,9 +183,8 @@ int ClientProgram::Run(const ClientOptions& options, std::ostream& out) {
   auto launcher = Engine::SceneObject::Create("Launcher");
   launcher->SetActive(false);
   LauncherLoader::RegisterType();
-  const json fields = settings.value("launcher", json::object());
-  Engine::Component* added =
-      Engine::ComponentTypes::Add(*launcher, LauncherLoader::TypeName, Engine::SerializedFields(&fields, nullptr));
+  Engine::Component* added = Engine::ComponentTypes::Add(*launcher, LauncherLoader::TypeName,
+                                                         Engine::SerializedFields(&settings.launcher, nullptr));
   if (auto* loader = dynamic_cast<LauncherLoader*>(added); loader != nullptr && options.onLauncherAdded)
     options.onLauncherAdded(*loader);
   launcher->SetActive(true);
@@ -190,6 +207,7 @@ int ClientProgram::Run(const ClientOptions& options, std::ostream& out) {
         return quit || stopRequested != 0;
       },
       frames);
+  terminal.Finish();  // the terminal as it was, the last screen in its history
   if (quit) out << "client: the application quit\n";
   else if (stopRequested != 0) out << "client: stopped by a signal\n";
 

@@ -4,7 +4,9 @@
 #include <deque>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <vector>
 
 class LauncherLoader;
 
@@ -18,24 +20,24 @@ struct ClientOptions {
   std::function<void(LauncherLoader& loader)> onLauncherAdded;
 };
 
-// The device settings file holds Application's facts ("platform", "persistentDataPath",
-// "streamingAssetsPath", "version", "identifier", "buildGuid", "systemLanguage") and:
-//   "package":  {"path", "name", "versionCode"}: the installed package (Android); without a
-//               "streamingAssetsPath" the package's assets are the streaming assets
-//   "device":   Android::DeviceFacts members; its "screenWidth" and "screenHeight" size the screen
-//   "safeArea": [x, y, width, height] in pixels
-//   "sdk":      what the publisher SDK answers (Android::SdkScript)
-//   "splashFrames": frames the engine's splash screen lasts
-//   "builtinResources": the built-in resources file
-//   "launcher": the launcher component's serialized fields (LauncherLoader)
-//   "trustedCertificates": a PEM file whose certificates every TLS session trusts beside the system's
-//               roots (added before anything connects); a file that cannot be read or holds no
-//               certificate is refused
-// Runs until the application quits (the activity's "exit"), maxFrames frames ran, or SIGINT or SIGTERM
-// arrived (caught while Run runs); then shuts down: every scene object is destroyed and the pool
-// drained. Draws the UI after every frame. Log lines go to stderr, except in interactive mode while
-// stderr is the terminal the screen is redrawn on. Returns 0, or 2 when the settings cannot be read.
+// Reads the device settings file (DeviceSettingsFile: its keys, and the one line a bad file gives), sets up
+// the device it describes, adds the launcher, and runs until the application quits (the activity's
+// "exit"), maxFrames frames ran, or SIGINT or SIGTERM arrived (caught while Run runs); then shuts down:
+// every scene object is destroyed and the pool drained. Draws the UI after every frame. Log lines go to
+// stderr, except in interactive mode while stderr is the terminal the screen is redrawn on. Returns 0, or
+// 2 when the settings cannot be used (the reason on `out`, after a warning for each unknown key).
 class ClientProgram {
  public:
+  static constexpr const char* Usage =
+      "usage: client DEVICE.json [--frames N] [--answer A]... [--interactive | --script]\n"
+      "Starts the client on the device the settings file describes and draws its screen here.\n"
+      "--frames N     stop after N frames (default: when the application quits)\n"
+      "--answer A     answer the next dialog with button number A or the button's title\n"
+      "--interactive  redraw in place and read answers from the keyboard (default on a terminal)\n"
+      "--script       a line when the screen changes, answer only with --answer (default off a terminal)\n";
+
+  // Reads the program's arguments (without the program's name) into `options`; none, or the one line that
+  // says what is wrong with them (an option's bad value named with the option).
+  static std::optional<std::string> ReadArguments(const std::vector<std::string>& arguments, ClientOptions& options);
   static int Run(const ClientOptions& options, std::ostream& out);
 };

@@ -1,38 +1,20 @@
 // Application and device facts.
 #include "platform/engine/Application.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
-#include "platform/engine/LogConsole.h"
-#include "platform/engine/PreferenceStore.h"
+#include <utility>
 
 namespace Engine {
 namespace {
 
-struct Facts {
-  Platform platform = Platform::DesktopPlayer;
-  std::string persistentDataPath;
-  std::string streamingAssetsPath;
-  std::string version = "1.0.0";
-  std::string identifier = "com.example.client";
-  std::string buildGuid = "00000000000000000000000000000000";
-  std::string systemLanguage = "English";
-};
-
-Facts& State() {
-  static Facts facts;
+ApplicationFacts& State() {
+  static ApplicationFacts facts;
   return facts;
 }
 
-void ReadText(const nlohmann::json& settings, const char* key, std::string& into) {
-  auto found = settings.find(key);
-  if (found != settings.end() && found->is_string()) into = found->get<std::string>();
-}
-
 }  // namespace
+
+const ApplicationFacts& Application::Facts() { return State(); }
+void Application::SetFacts(ApplicationFacts facts) { State() = std::move(facts); }
 
 Platform Application::CurrentPlatform() { return State().platform; }
 void Application::SetPlatform(Platform platform) { State().platform = platform; }
@@ -49,47 +31,6 @@ void Application::SetBuildGuid(std::string guid) { State().buildGuid = std::move
 const std::string& Application::SystemLanguage() { return State().systemLanguage; }
 void Application::SetSystemLanguage(std::string language) { State().systemLanguage = std::move(language); }
 
-bool Application::LoadDeviceSettings(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) {
-    LogConsole::LogError("Device settings not found: " + path);
-    return false;
-  }
-  nlohmann::json settings = nlohmann::json::parse(file, nullptr, false);
-  if (settings.is_discarded() || !settings.is_object()) {
-    LogConsole::LogError("Device settings are not a JSON object: " + path);
-    return false;
-  }
-  return ApplyDeviceSettings(settings);
-}
-
-bool Application::ApplyDeviceSettings(const nlohmann::json& settings) {
-  Facts& facts = State();
-  std::string platform;
-  ReadText(settings, "platform", platform);
-  if (platform == "android") facts.platform = Platform::AndroidDevice;
-  else if (platform == "editor") facts.platform = Platform::Editor;
-  else if (platform == "desktop") facts.platform = Platform::DesktopPlayer;
-  else if (!platform.empty()) LogConsole::LogWarning("Unknown platform in device settings: " + platform);
-  ReadText(settings, "persistentDataPath", facts.persistentDataPath);
-  ReadText(settings, "streamingAssetsPath", facts.streamingAssetsPath);
-  ReadText(settings, "version", facts.version);
-  ReadText(settings, "identifier", facts.identifier);
-  ReadText(settings, "buildGuid", facts.buildGuid);
-  ReadText(settings, "systemLanguage", facts.systemLanguage);
-  if (!facts.persistentDataPath.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(facts.persistentDataPath, error);
-    if (error) {
-      LogConsole::LogError("Cannot create the persistent data folder " + facts.persistentDataPath + ": " +
-                           error.message());
-      return false;
-    }
-    PreferenceStore::Open(facts.persistentDataPath + "/preferences.sqlite");
-  }
-  return true;
-}
-
-void Application::Reset() { State() = Facts{}; }
+void Application::Reset() { State() = ApplicationFacts{}; }
 
 }  // namespace Engine

@@ -5,8 +5,12 @@
 #include "tests/platform/runtime/TestCertificates.h"
 
 #include <csignal>
+#include <deque>
+#include <optional>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,19 +38,26 @@ class ClientProgramTest : public LauncherFixture {
 };
 
 TEST_F(ClientProgramTest, RunsFromTheDeviceSettingsToTheLoadingScreen) {
-  // The test package has no game code: the run is followed up to the full bar only.
+  // The test package has no game code: the run is followed up to the full bar only. Keys the client does
+  // not know are reported and left out.
   ClientOptions options;
   options.onLauncherAdded = [](LauncherLoader& loader) { loader.steps.LoadAssemblyDll = [](LauncherLoader&) {}; };
-  options.deviceSettings = WriteSettings(json::object());
+  options.deviceSettings = WriteSettings({{"colour", "blue"}, {"device", {{"screenWidth", 2340}, {"screenWdith", 1}}}});
   options.maxFrames = 90;
   options.manualClock = true;
   std::ostringstream out;
   EXPECT_EQ(ClientProgram::Run(options, out), 0);
   const std::string screen = out.str();
-  EXPECT_NE(screen.find("Loading the game\n"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("[##############################] 100%\n100%\nLoading the game\n"), std::string::npos) << screen;
+  const std::string file = "client: warning: device settings " + options.deviceSettings + ": ";
+  EXPECT_EQ(screen.find(file + "unknown key \"colour\" (left out)\n" + file +
+                        "unknown key \"device.screenWdith\" (left out)\n"),
+            0u)
+      << screen;
+  EXPECT_NE(screen.find("[##############################] 100%  Loading the game\n"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("the application quit"), std::string::npos);
   EXPECT_EQ(Engine::Screen::Width(), 2340);
+  EXPECT_EQ(Engine::Application::CurrentPlatform(), Engine::Platform::AndroidDevice);
+  EXPECT_EQ(Engine::Application::Version(), "1.2.0");
   EXPECT_TRUE(std::filesystem::exists(persistent / "device" / "preferences.sqlite"));
 }
 
@@ -62,15 +73,84 @@ TEST_F(ClientProgramTest, AnSdkThatFailsToStartEndsTheProgram) {
   EXPECT_TRUE(CrashReport::CrashReportClient::CurrentSetup().closed);
 }
 
-TEST_F(ClientProgramTest, UnreadableSettingsAreRefused) {
-  std::ofstream(persistent / "bad.json") << "{";
-  std::ostringstream out;
+// A settings file the client cannot use stops it before anything starts, with one line that names the file and
+// says why: where a file stops being JSON, which key holds a value of the wrong type and what it must be.
+TEST_F(ClientProgramTest, ABadSettingsFileStopsTheProgramWithOneLineSayingWhy) {
+  std::filesystem::create_directories(persistent / "folder.json");
+  struct Case {
+    const char* file;     // in the persistent folder
+    const char* content;  // null: the file is not written
+    std::string says;     // after "client: device settings <path>: "
+  };
+  const Case cases[] = {
+      {"missing.json", nullptr, "no such file"},
+      {"folder.json", nullptr, "cannot be read (Is a directory)"},
+      {"empty.json", "", "not JSON (it ends early) at line 1, column 1"},
+      {"cut.json", "{\"version\": \"1.2.0\",\n", "not JSON (it ends early) at line 2, column 1"},
+      {"colon.json", "{\n  \"version\": \"1.2.0\",\n  \"platform\" \"android\"\n}", "not JSON at line 3, column 14"},
+      {"list.json", "[1, 2]", "must be a JSON object, not a list"},
+      {"path.json", R"({"persistentDataPath": 5})", R"("persistentDataPath" must be a text, not 5)"},
+      {"platform.json", R"({"platform": 7})", R"("platform" must be android, editor or desktop, not 7)"},
+      {"ios.json", R"({"platform": "ios"})", R"("platform" must be android, editor or desktop, not "ios")"},
+      {"device.json", R"({"device": 3})", R"("device" must be an object, not 3)"},
+      {"width.json", R"({"device": {"screenWidth": "wide"}})",
+       R"("device.screenWidth" must be an integer from -2147483648 to 2147483647, not "wide")"},
+      {"big.json", R"({"splashFrames": 3000000000})",
+       R"("splashFrames" must be an integer from -2147483648 to 2147483647, not 3000000000)"},
+      {"switch.json", R"({"launcher": {"IsUseSDK": "yes"}})", R"("launcher.IsUseSDK" must be true or false, not "yes")"},
+      {"level.json", R"({"launcher": {"LogType": "Loud"}})",
+       R"("launcher.LogType" must be an integer from 0 to 4 or Error, Assert, Warning, Log or Exception, not "Loud")"},
+      {"answer.json", R"({"sdk": {"answers": [{"module": "m", "function": "f"}]}})",
+       R"("sdk.answers[0].value" is missing: it must be a text, an integer, a number or a boolean)"},
+      {"init.json", R"({"sdk": {"init": "later"}})",
+       R"("sdk.init" must be success, failure, notJson or never, not "later")"},
+      {"area.json", R"({"safeArea": [1, 2]})",
+       R"("safeArea" must be a list of four numbers [x, y, width, height], not a list)"},
+      {"first.json", R"({"version": 1, "platform": 2})", R"("version" must be a text, not 1)"},
+  };
+  for (const Case& c : cases) {
+    const auto path = persistent / c.file;
+    if (c.content != nullptr) std::ofstream(path) << c.content;
+    ClientOptions options;
+    options.deviceSettings = path.string();
+    options.maxFrames = 1;
+    options.manualClock = true;
+    std::ostringstream out;
+    EXPECT_EQ(ClientProgram::Run(options, out), 2) << c.file;
+    EXPECT_EQ(out.str(), "client: device settings " + path.string() + ": " + c.says + "\n") << c.file;
+    EXPECT_TRUE(Engine::SceneObject::All().empty()) << c.file;
+  }
+}
+
+// The program's arguments: a bad value is named with its option.
+TEST_F(ClientProgramTest, BadArgumentsNameTheOptionAndTheValue) {
+  using Args = std::vector<std::string>;
+  struct Case {
+    Args arguments;
+    std::string says;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"device.json", "--frames", "abc"}, "--frames takes a whole number of frames above 0, not \"abc\""},
+      {{"device.json", "--frames", "0"}, "--frames takes a whole number of frames above 0, not \"0\""},
+      {{"device.json", "--frames", "99999999999"}, "--frames takes a whole number of frames above 0, not \"99999999999\""},
+      {{"device.json", "--frames"}, "--frames needs a value"},
+      {{"device.json", "--answer"}, "--answer needs a value"},
+      {{"device.json", "--colour"}, "unknown option --colour"},
+      {{"a.json", "b.json"}, "one device settings file only, not a.json and b.json"},
+      {{"--script"}, "no device settings file"},
+      {{"device.json", "--frames", "30", "--answer", "Download", "--script"}, ""},
+  };
+  for (const Case& c : cases) {
+    ClientOptions options;
+    options.interactive = true;
+    const std::optional<std::string> problem = ClientProgram::ReadArguments(c.arguments, options);
+    EXPECT_EQ(problem.value_or(""), c.says) << c.arguments.back();
+  }
   ClientOptions options;
-  options.deviceSettings = (persistent / "bad.json").string();
-  EXPECT_EQ(ClientProgram::Run(options, out), 2);
-  options.deviceSettings = WriteSettings({{"safeArea", {1, 2}}});
-  EXPECT_EQ(ClientProgram::Run(options, out), 2);
-  EXPECT_NE(out.str().find("safeArea"), std::string::npos);
+  ASSERT_FALSE(ClientProgram::ReadArguments({"device.json", "--frames", "30", "--answer", "2", "--interactive"}, options));
+  EXPECT_EQ(options.maxFrames, 30);
+  EXPECT_EQ(options.answers, std::deque<std::string>{"2"});
+  EXPECT_TRUE(options.interactive);
 }
 
 // The trusted certificates are read before anything starts: an unusable file stops the program with the
@@ -88,7 +168,7 @@ TEST_F(ClientProgramTest, TrustedCertificatesMustBeAReadablePemFile) {
   const Case cases[] = {
       {(persistent / "missing.pem").string(), 2, "cannot read the trusted certificates"},
       {(persistent / "empty.pem").string(), 2, "no certificate in the trusted certificates"},
-      {42, 2, "\"trustedCertificates\" is not a file path"},
+      {42, 2, "\"trustedCertificates\" must be a text, not 42"},
       {made.Path("ca.pem"), 0, ""},
   };
   for (const Case& c : cases) {
@@ -103,25 +183,35 @@ TEST_F(ClientProgramTest, TrustedCertificatesMustBeAReadablePemFile) {
   }
 }
 
-// SIGTERM (here raised from the first log line) ends the frame loop after that frame; the shutdown runs as after
-// the last frame, and the handler the program found is back afterwards.
+// SIGTERM (here raised once the bar is full, where the launcher would load the game's code) ends the frame loop
+// after that frame; the shutdown runs as after the last frame, the terminal is given back as it was, and the
+// handler the program found is back afterwards.
 TEST_F(ClientProgramTest, ASignalEndsTheFrameLoopAndTheShutdownStillRuns) {
   bool raised = false;
-  const int listener = Engine::LogConsole::AddListener([&](const std::string&, const std::string&, Engine::LogLevel) {
-    if (!raised && Engine::FrameDriver::InFrame()) {
-      raised = true;
-      std::raise(SIGTERM);
-    }
-  });
   ClientOptions options;
   options.deviceSettings = WriteSettings(json::object());
   options.maxFrames = 1000;
   options.manualClock = true;
+  options.interactive = true;
+  options.onLauncherAdded = [&](LauncherLoader& loader) {
+    loader.steps.LoadAssemblyDll = [&](LauncherLoader&) {
+      raised = true;
+      std::raise(SIGTERM);
+    };
+  };
   std::ostringstream out;
   EXPECT_EQ(ClientProgram::Run(options, out), 0);
-  Engine::LogConsole::RemoveListener(listener);
   EXPECT_TRUE(raised);
-  EXPECT_NE(out.str().find("client: stopped by a signal"), std::string::npos) << out.str();
+  // The terminal as it was (the cursor shown, the alternate screen left), then the last screen once.
+  const std::string screen = out.str();
+  const std::string clear = "\x1b[H\x1b[J";
+  const std::string restore = "\x1b[?25h\x1b[?1049l";
+  EXPECT_EQ(screen.find("\x1b[?1049h\x1b[?25l" + clear), 0u) << screen;
+  const auto restored = screen.rfind(restore);
+  ASSERT_NE(restored, std::string::npos) << screen;
+  const auto lastDrawn = screen.rfind(clear, restored) + clear.size();
+  EXPECT_EQ(screen.substr(restored + restore.size()),
+            screen.substr(lastDrawn, restored - lastDrawn) + "client: stopped by a signal\n");
   EXPECT_LT(Engine::Time::FrameCount(), 100);
   EXPECT_TRUE(Engine::SceneObject::All().empty());
   struct sigaction now {};

@@ -387,8 +387,7 @@ TEST_F(LauncherLoaderTest, StartsHeadlessFromABuiltPackageToTheLoadingScreen) {
   std::ostringstream out;
   UI::TerminalView view(out, {});
   view.Update();
-  EXPECT_EQ(view.Render(), "[##############################] 100%\n[##############################] 100%\n100%\n"
-                           "Loading the game\n");
+  EXPECT_EQ(view.Render(), "[##############################] 100%\nLoading the game\n");
   EXPECT_EQ(view.PendingDialogs(), 0);
 }
 

@@ -26,7 +26,8 @@ demo_listening() {  # PORT: true when something accepts on 127.0.0.1:PORT
 }
 
 # Starts nginx for $RUN (certificates in $RUN/certs, trees in $RUN/server, the reply in $RUN/config).
-# STALL=1 adds the stalling switch of content server 2 (needs the echo module).
+# STALL=1 adds the stalling switch of content server 2 (needs the echo module). CDN_RATE (nginx's size
+# syntax, "2m": 2 MiB a second) limits the content servers' speed per response; unset or 0: no limit.
 demo_start_servers() {
   mkdir -p "$RUN/nginx/temp" "$RUN/server" "$RUN/config" "$RUN/switch"
   [[ -f "$RUN/certs/server.pem" ]] || "$DEMO_TOOLS/make_certificates" "$RUN/certs"
@@ -40,7 +41,8 @@ demo_start_servers() {
   while (( attempt++ < 3 )); do  # a port lost to another process: again with new ports
     read -r CONFIG_PORT CDN1_PORT CDN2_PORT <<<"$(demo_free_ports 3)"
     sed -e "s|@RUN@|$RUN|g" -e "s|@CONFIG_PORT@|$CONFIG_PORT|g" -e "s|@CDN1_PORT@|$CDN1_PORT|g" \
-      -e "s|@CDN2_PORT@|$CDN2_PORT|g" -e "s|@LOAD_ECHO@|$load_echo|" -e "s|^@STALL@\$|$stall|" \
+      -e "s|@CDN2_PORT@|$CDN2_PORT|g" -e "s|@CDN_RATE@|${CDN_RATE:-0}|g" -e "s|@LOAD_ECHO@|$load_echo|" \
+      -e "s|^@STALL@\$|$stall|" \
       "$DEMO_TOOLS/nginx.conf.in" >"$RUN/nginx/nginx.conf"
     "$NGINX" -p "$RUN/nginx" -c "$RUN/nginx/nginx.conf" -e "$RUN/nginx/error.log" </dev/null >>"$RUN/nginx/stdout.log" 2>&1 &
     NGINX_PID=$!
