@@ -4,6 +4,7 @@
 #include "tests/net/GoKcpPeer.h"
 #include "tests/net/NetFixture.h"
 #include "tests/net/UdpRelay.h"
+#include "tests/support/LengthPrefixed.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using TestSupport::Recorder;
 
-Bytes Frame(const Bytes& payload) {
-  Bytes frame;
-  std::uint32_t value = static_cast<std::uint32_t>(payload.size());
-  while (value > 0x7F) {
-    frame.push_back(static_cast<std::uint8_t>((value & 0x7F) | 0x80));
-    value >>= 7;
-  }
-  frame.push_back(static_cast<std::uint8_t>(value));
-  frame.insert(frame.end(), payload.begin(), payload.end());
-  return frame;
-}
+Bytes Frame(const Bytes& payload) { return TestSupport::LengthPrefixed(payload); }
 
 Bytes Pattern(std::size_t size, int seed) {
   Bytes bytes(size);

@@ -6,6 +6,7 @@
 #include "tests/net/NetFixture.h"
 #include "tests/platform/runtime/PeerProcess.h"
 #include "tests/support/Hex.h"
+#include "tests/support/LengthPrefixed.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,7 @@ using Engine::LogLevel;
 using TestSupport::PeerProcess;
 using TestSupport::Recorder;
 
-Bytes Frame(const Bytes& payload) {
-  Bytes frame;
-  std::uint32_t value = static_cast<std::uint32_t>(payload.size());
-  while (value > 0x7F) {
-    frame.push_back(static_cast<std::uint8_t>((value & 0x7F) | 0x80));
-    value >>= 7;
-  }
-  frame.push_back(static_cast<std::uint8_t>(value));
-  frame.insert(frame.end(), payload.begin(), payload.end());
-  return frame;
-}
+Bytes Frame(const Bytes& payload) { return TestSupport::LengthPrefixed(payload); }
 
 using TestSupport::Hex;
 

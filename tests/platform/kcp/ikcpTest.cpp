@@ -1,6 +1,8 @@
 // The KCP engine between two of our own objects over a seeded lossy link, and its refusal of hostile datagrams.
 #include "platform/kcp/ikcp.h"
 
+#include "tests/support/Hex.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -277,16 +279,6 @@ TEST(ikcpTest, ReleaseFromInsideTheOutputCallbackWaitsForTheCallToReturn) {
 constexpr const char* kGoPush = "11052220510080000000000000000000000000000500000068656c6c6f";
 constexpr const char* kGoAck = "1105222052007f0000000000000000000100000000000000";
 
-std::string HexOf(const Bytes& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += digits[b >> 4];
-    text += digits[b & 15];
-  }
-  return text;
-}
-
 Bytes FromHex(const std::string& text) {
   Bytes bytes;
   for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
@@ -312,13 +304,13 @@ TEST(ikcpTest, PushAndAckAreByteForByteThoseOfAnIndependentImplementation) {
   ASSERT_EQ(ikcp_send(a, "hello", 5), 0);
   ikcp_update(a, 0);
   ASSERT_EQ(sender.size(), 1u);
-  EXPECT_EQ(HexOf(sender[0]), kGoPush);
+  EXPECT_EQ(TestSupport::Hex(sender[0]), kGoPush);
 
   const Bytes push = FromHex(kGoPush);
   EXPECT_EQ(ikcp_input(b, reinterpret_cast<const char*>(push.data()), static_cast<long>(push.size())), 0);
   ikcp_update(b, 0);
   ASSERT_EQ(receiver.size(), 1u);
-  EXPECT_EQ(HexOf(receiver[0]), kGoAck);
+  EXPECT_EQ(TestSupport::Hex(receiver[0]), kGoAck);
   char hello[5];
   EXPECT_EQ(ikcp_recv(b, hello, 5), 5);
   EXPECT_EQ(std::string(hello, 5), "hello");
