@@ -207,7 +207,9 @@ void ImportText() {
   Registry().ImportStrInfo(BenchRow::Class(), std::move(text));
 }
 void ImportImage() {
-  Registry().ImportByteInfo(BenchRow::Class(), std::make_shared<Core::ByteBuffer>(Core::LZ4Util::Decompress(TheTable().image)));
+  const Core::LZ4Util::Bytes image = Core::LZ4Util::Decompress(TheTable().image);
+  Registry().ImportByteInfo(BenchRow::Class(),
+                            std::make_shared<Core::ByteBuffer>(Core::ByteBuffer::Storage(image.begin(), image.end())));
 }
 void CheckCount(benchmark::State& state) {
   if (Registry().GetCount<BenchRow>() != kRows) state.SkipWithError("the table does not hold every row");
@@ -343,8 +345,8 @@ void PrintLine(const std::string& ours, const std::string& theirs) {
   const BenchSupport::Figures& a = results[ours];
   const BenchSupport::Figures& b = results[theirs];
   std::printf("%-12s vs %-16s wall %.2fx  cpu %.2fx  (ours %.1f ms, peak +%.1f MiB; SQLite %.1f ms, peak +%.1f MiB)\n",
-              ours.c_str(), theirs.c_str(), a.MeanWall() / b.MeanWall(), a.MeanCpu() / b.MeanCpu(), a.MeanWall() * 1e3,
-              a.peakMiB, b.MeanWall() * 1e3, b.peakMiB);
+              ours.c_str(), theirs.c_str(), a.MedianWall() / b.MedianWall(), a.MedianCpu() / b.MedianCpu(), a.MedianWall() * 1e3,
+              a.peakMiB, b.MedianWall() * 1e3, b.peakMiB);
 }
 
 void PrintRatios() {
