@@ -282,7 +282,17 @@ void HTTPRequest::DefaultFrameProgress(std::span<const std::uint8_t> buffer, int
     // stream grows from there as bytes really arrive.
     downloadedData = std::make_shared<Runtime::MemoryStream>(std::clamp(contentLength, 0, kMaxInitialReserve));
   }
+  if (maxBodyBytes >= 0 && downloadedData->Length() + count > maxBodyBytes) {
+    Engine::LogConsole::LogWarning(Format("HTTPRequest: the body passed its cap of {0} bytes", maxBodyBytes));
+    Abort();
+    return;
+  }
   downloadedData->Write(buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
+}
+
+void HTTPRequest::SetMaxBodyBytes(std::int64_t value) {
+  std::lock_guard guard(sync);
+  maxBodyBytes = value;
 }
 
 void HTTPRequest::Finish() {

@@ -92,6 +92,8 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
 
   HTTPRequestMethod Method() const;
   void SetMethod(HTTPRequestMethod value);
+  // The most body bytes the default handler keeps; beyond it the request fails. Negative: no cap.
+  void SetMaxBodyBytes(std::int64_t value);
   int RedirectionLimit() const;  // default 3: redirects still followed
   void SetRedirectionLimit(int value);
   // Whether the last connection request of Send or a retry got a connection (false: the request waits in
@@ -171,6 +173,7 @@ class HTTPRequest : public std::enable_shared_from_this<HTTPRequest> {
   bool chunkedResponse = false;                                 // (sync)
   int chunkedPosition = 0;                                      // (sync) next size line; -1 after the last
   int redirectionLimit = 3;                                     // (sync)
+  std::int64_t maxBodyBytes = -1;                               // (sync) -1: no cap on the kept body
   int connectRetryLimit = 0;                                    // (sync) MAX_CONNECTION_PRE_DOMAIN at construction
   RequestCallBack onThreadBeforeRequest;                        // (sync)
   RequestCallBack onComplete;                                   // (sync)

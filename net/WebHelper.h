@@ -12,6 +12,7 @@ namespace Core {
 // Static. A download writes wherever it is told: callers keep their paths inside their own folders.
 class WebHelper {
  public:
+  static constexpr const char* PartialSuffix = ".part~";
   // Downloads `url` into `fileName`, resuming from "<fileName>.tmp" when one is left from an earlier try.
   // The folder of `fileName` is made when missing. The request asks for the bytes from the temporary
   // file's length on ("Range: bytes={length}-"); a 206 answer whose Content-Range starts exactly there is

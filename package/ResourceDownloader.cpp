@@ -21,6 +21,27 @@ std::unordered_map<std::string, ResourceDownloader::Entry>& ResourceDownloader::
   return entries;
 }
 
+namespace {
+
+std::unordered_map<std::string, ResourceDownloader::ExpectedFile>& ExpectedFiles() {
+  static std::unordered_map<std::string, ResourceDownloader::ExpectedFile> files;
+  return files;
+}
+
+}  // namespace
+
+void ResourceDownloader::SetExpected(const std::string& path, std::int64_t size, const std::string& md5) {
+  ExpectedFiles()[path] = ExpectedFile{size, md5};
+}
+
+void ResourceDownloader::ClearExpected() { std::unordered_map<std::string, ExpectedFile>().swap(ExpectedFiles()); }
+
+std::optional<ResourceDownloader::ExpectedFile> ResourceDownloader::Expected(const std::string& path) {
+  auto found = ExpectedFiles().find(path);
+  if (found == ExpectedFiles().end()) return std::nullopt;
+  return found->second;
+}
+
 void ResourceDownloader::Answer(Callers callers, bool result) {
   if (callers == nullptr) return;
   for (auto& callBack : *callers) {

@@ -5,6 +5,7 @@
 #include "core/Pair.h"
 #include "net/HTTPRequest.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,10 +22,24 @@ class ResourceDownloader {
   using Callers = std::shared_ptr<std::vector<CallBack<bool>>>;  // null when nobody waits
   using Entry = Pair<std::shared_ptr<HTTPRequest>, Callers>;     // request in flight (null between tries), callers
 
+  // What a file's list line says it is.
+  struct ExpectedFile {
+    std::int64_t size = 0;  // 0; its length in bytes
+    std::string md5;        // empty; its MD5 in hexadecimal, as the list spells it (compared ignoring case)
+  };
+
   // Base URLs of the content servers, tried in this order; null (no servers) until the version check sets it.
   static inline std::optional<std::vector<std::string>> UrlAddress;
   // Relative paths whose download HandlerQueue starts later; filled by the updater.
   static inline std::vector<std::string> Waiting;
+
+  // Records the list line of `path` (a relative path as Download takes it), replacing an earlier one.
+  // Filled by the update from the content servers' list.
+  static void SetExpected(const std::string& path, std::int64_t size, const std::string& md5);
+  // Forgets every list line and releases their storage.
+  static void ClearExpected();
+  // The list line of `path`, when one was recorded.
+  static std::optional<ExpectedFile> Expected(const std::string& path);
 
   // Downloads server[cdnIndex] + "/" + url (each segment percent-encoded) into `fileName` with
   // WebHelper::DownloadBinrary; on failure the next server is tried, until none is left. Every caller of
