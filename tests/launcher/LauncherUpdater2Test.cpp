@@ -491,6 +491,25 @@ TEST_F(LauncherUpdater2Test, DestroyedMidDownloadItAbortsKeepsWhatArrivedAndTheN
   EXPECT_EQ(ServedCount(prefix + "/cdn/slow.bin"), 1);
 }
 
+TEST_F(LauncherUpdater2Test, AListedPathThatLooksLikeAnotherFilesPartialIsNoneOfIts) {
+  // Both in flight at once at 50 KB/s; the shorter one is done first, while the longer still writes.
+  const std::string longer = std::string(100000, 'x');
+  const std::string shorter = std::string(40000, 'p');
+  ServeFile("x", longer);
+  ServeFile("x.part", shorter);
+  ServeFile("x.tmp", "t");
+  ServeList({Line("x", longer), Line("x.part", shorter), Line("x.tmp", "t")});
+  ServeConfig(Config(json::array({Servers::Get().Base() + "/rate" + prefix + "/cdn"})));
+  Start();
+  // Frames of a millisecond: the test clock stays behind the real one, so the slow downloads never look
+  // stalled.
+  ASSERT_TRUE(PumpUntil([&] { return Done(); }, 0.001));
+  // Compared whole, printed by their first bytes only.
+  EXPECT_TRUE(ReadFile(GameRes("x")) == longer) << ReadFile(GameRes("x")).substr(0, 8);
+  EXPECT_TRUE(ReadFile(GameRes("x.part")) == shorter) << ReadFile(GameRes("x.part")).substr(0, 8);
+  EXPECT_EQ(ReadFile(GameRes("x.tmp")), "t");
+}
+
 TEST_F(LauncherUpdater2Test, ASuccessfulDownloadRefillsItsSlotWithinTheSameFrame) {
   // Nine files and eight slots: the ninth waits for the first success.
   Strings list;
