@@ -7,6 +7,7 @@
 #include "platform/runtime/ExceptionText.h"
 #include "platform/runtime/TextUtil.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -29,10 +30,11 @@ std::optional<std::int64_t> RangeStart(std::string_view contentRange) {
 void UpdateDownload::OpenPartial() {
   Runtime::Directory::CreateDirectory(Runtime::Directory::GetDirectoryName(target));
   auto opened = std::make_unique<Runtime::FileStream>(partial, Runtime::FileMode::OpenOrCreate, Runtime::FileAccess::ReadWrite);
-  // Nothing else uses the try yet: the lock is held only for the fields' rule.
+  // Nothing else uses the try yet: the lock is held only for the fields' rule. A try is opened once, so
+  // its digest is still fresh.
   std::lock_guard guard(lock);
-  md5.Final();  // a fresh digest
-  std::int64_t length = opened->Length();
+  const std::int64_t found = opened->Length();
+  std::int64_t length = found;
   if (length > 0 && length < info.Size) {
     // O(length) on the main thread, once per continued file: the check at the end covers the whole file.
     std::vector<std::uint8_t> buffer(64 * 1024);
@@ -40,14 +42,14 @@ void UpdateDownload::OpenPartial() {
     opened->SetPosition(0);
     for (int n; hashed < length && (n = opened->Read(buffer)) > 0; hashed += n)
       md5.Update(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
-    if (hashed != length) length = 0;
+    if (hashed != length) {
+      md5.Final();  // a fresh digest for the fresh file
+      length = 0;
+    }
   } else {
     length = 0;
   }
-  if (length == 0) {
-    opened->SetLength(0);
-    md5.Final();
-  }
+  if (length == 0 && found > 0) opened->SetLength(0);
   opened->SetPosition(length);
   file = std::move(opened);
   written = length;
@@ -94,12 +96,20 @@ void UpdateDownload::OnThreadBody(int status, const std::function<std::string()>
         if (bytes.size() >= kWriteBehindBytes) {
           file->Write(bytes);
         } else {
-          if (pending.capacity() == 0) pending.reserve(kWriteBehindBytes);
+          // No more than the file still needs: small files hold small buffers.
+          if (pending.capacity() == 0)
+            pending.reserve(static_cast<std::size_t>(std::min<std::int64_t>(kWriteBehindBytes, info.Size - written)));
           pending.insert(pending.end(), bytes.begin(), bytes.end());
         }
         md5.Update(bytes);
         written += count;
         if (counter != nullptr) counter->fetch_add(count);
+        // The last byte the line allows: written here, so the completion on the main thread has no file
+        // write left to do.
+        if (written == info.Size && !pending.empty()) {
+          file->Write(pending);
+          pending.clear();
+        }
       }
     } catch (...) {
       failure = Runtime::CurrentExceptionText();

@@ -27,7 +27,9 @@
 // Content-Range starts there is appended; a 2xx answer without a byte range, or with one from 0, rewrites
 // the file from 0; a range that starts anywhere else is refused.
 struct UpdateDownload {
-  static constexpr std::size_t kWriteBehindBytes = 256 * 1024;  // body bytes gathered for one file write
+  // Body bytes gathered for one file write; the rest is written once the line's size is reached (or, for
+  // a body that ends short, at Finish).
+  static constexpr std::size_t kWriteBehindBytes = 256 * 1024;
 
   AssetFileInfo info;             // the file's list line
   std::string url;                // where it is fetched from
@@ -53,7 +55,8 @@ struct UpdateDownload {
   std::atomic<std::int64_t>* counter = nullptr;
 
   // Creates the target's folder and opens `partial`: a partial shorter than the line's size is kept and
-  // hashed (resumeFrom = its length), any other is emptied. Throws with the reason when it cannot.
+  // hashed (resumeFrom = its length), any other is emptied. Once per try. Throws with the reason when it
+  // cannot.
   void OpenPartial();
   // Reading thread: body bytes of an answer with `status`; `contentRange` gives the answer's Content-Range
   // and is asked only at its first body byte. Bytes of an answer that is not 2xx are dropped. A body

@@ -440,6 +440,19 @@ TEST_F(LauncherUpdater2Test, AFileThatFailsAtOnceWaitsAGrowingPauseThenThePlayer
   EXPECT_EQ(completions, 0);
 }
 
+TEST_F(LauncherUpdater2Test, ALocalWriteFailureCountsAsAFailedTry) {
+  // A file of an older tree stands where the listed file's folder must be: its partial cannot be made.
+  WriteFile(GameRes("blocked"), "an older file");
+  WriteFile(GameRes(CacheName()), "\xEF\xBB\xBF" + Line("blocked/f.bin", "x") + "\n");
+  ServeConfig(Config());
+  Start();
+  ASSERT_TRUE(PumpIdleUntil([&] { return Shown() != nullptr; }));
+  EXPECT_EQ(Shown()->content->Text(), "List failed");
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Error, "cannot write " + GameRes("blocked/f.bin.part~").string()), 3);
+  EXPECT_EQ(ServedCount(prefix + "/cdn/blocked/f.bin"), 0);
+  EXPECT_EQ(ReadFile(GameRes("blocked")), "an older file");
+}
+
 TEST_F(LauncherUpdater2Test, AStalledServerIsAbortedAfterTenSecondsAndTheFilesComeFromTheNextBaseUrl) {
   ServeFile("one.bin", "first file");
   ServeFile("two.bin", "second file");
