@@ -216,7 +216,9 @@ TEST_F(LauncherUpdater2FaultTest, ATrickledHeadIsAbortedTenSecondsAfterItsConnec
   const std::string content = Numbered(5000);
   peer.Serve("f.bin", content);
   StartOn({peer.Base("ok"), peer.Base("trickle-head")}, {Line("f.bin", content)});
-  ASSERT_TRUE(PumpUntil([&] { return Done(); }, 1.0));
+  // Whole seconds while the trickled try is the only one; then the retry must not look stalled itself.
+  ASSERT_TRUE(PumpUntil([&] { return CountLogged(Engine::LogLevel::Log, "Aborted: ") > 0; }, 1.0));
+  ASSERT_TRUE(PumpIdleUntil([&] { return Done(); }));
   EXPECT_EQ(ReadFile(GameRes("f.bin")), content);
   EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "Aborted: " + peer.Base("trickle-head") + "/f.bin"), 1);
   EXPECT_EQ(peer.Requests("trickle-head", "f.bin"), 1);
@@ -231,14 +233,15 @@ TEST_F(LauncherUpdater2FaultTest, ATrickledBodyIsAbortedBelowTheLowSpeedAndTheNe
   // body never stalls, it crawls.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::int64_t seen = 0;
-  while (!Done() && std::chrono::steady_clock::now() < deadline) {
+  const auto crawled = [&] { return CountLogged(Engine::LogLevel::Log, "Aborted, below") > 0; };
+  while (!crawled() && std::chrono::steady_clock::now() < deadline) {
     const auto wait = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (handle && handle->downloadedSize.load() == seen && std::chrono::steady_clock::now() < wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));  // bounded poll for socket I/O
     if (handle) seen = handle->downloadedSize.load();
     Pump(1.0);
   }
-  ASSERT_TRUE(Done());
+  ASSERT_TRUE(PumpIdleUntil([&] { return Done(); }));
   EXPECT_EQ(ReadFile(GameRes("f.bin")), content);
   EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "Aborted, below 1 KiB/s for 30 s: " + peer.Base("trickle-body")), 1);
   EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "Aborted: "), 0);

@@ -554,7 +554,11 @@ TEST_F(LauncherUpdater2Test, AListWithCrLfLineEndsIsReadCachedAndUsedAgain) {
   ASSERT_TRUE(PumpUntil([&] { return Done(); }));
   EXPECT_EQ(ReadFile(GameRes("ui/a.bytes")), "first");
   EXPECT_EQ(ReadFile(GameRes("ui/b.bytes")), "second");
-  EXPECT_EQ(ReadFile(GameRes("list.settings")), Line("ui/b.bytes", "second") + "\n" + Line("ui/a.bytes", "first") + "\n");
+  // Recorded in the order they completed, each with "\n".
+  const std::string record = ReadFile(GameRes("list.settings"));
+  EXPECT_TRUE(record == Joined({Line("ui/a.bytes", "first"), Line("ui/b.bytes", "second")}) ||
+              record == Joined({Line("ui/b.bytes", "second"), Line("ui/a.bytes", "first")}))
+      << record;
   ASSERT_TRUE(std::filesystem::exists(GameRes(CacheName())));
   completions = 0;
   Start();
