@@ -19,9 +19,7 @@ std::string AssetFileInfo::WithoutBom(std::string text) {
 }
 
 std::vector<std::string> AssetFileInfo::Lines(const std::string& text) {
-  std::vector<std::string> lines = Runtime::Text::Split(text, '\n');
-  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
-  return lines;
+  return Runtime::Text::SplitNonEmptyLines(text);
 }
 
 bool AssetFileInfo::ListParses(const std::string& text) {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-// A file list is UTF-8 text, perhaps after a byte order mark, of "\n"-separated lines; empty lines are
-// ignored and a "\r" stays part of its line.
+// A file list is UTF-8 text, perhaps after a byte order mark, of lines ended by "\n", "\r\n" or "\r";
+// empty lines are ignored.
 struct AssetFileInfo {
   static constexpr std::string_view Bom = "\xEF\xBB\xBF";  // the byte order mark a list may start with
 

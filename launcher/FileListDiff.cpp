@@ -23,6 +23,47 @@ bool IsAllowedListPath(const std::string& path) {
          !Runtime::Text::EqualsIgnoreCase(path, "VoicePackage.settings");
 }
 
+// Whether the path's segments, length and depth are within the limits.
+bool WithinLimits(std::string_view path) {
+  if (path.size() > FileListDiff::kMaxPathBytes) return false;
+  std::size_t depth = 0;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = path.find('/', start);
+    const std::size_t length = (end == std::string_view::npos ? path.size() : end) - start;
+    if (length > FileListDiff::kMaxSegmentBytes || ++depth > FileListDiff::kMaxDepth) return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+// Why a fetched line cannot be used whatever the other lines say; none when it can.
+std::optional<FileListDiff::Skipped::Reason> RefusalOf(const std::string& key, const std::string& line) {
+  using Reason = FileListDiff::Skipped::Reason;
+  if (!IsAllowedListPath(key)) return Reason::UnsafePath;
+  const std::vector<std::string> fields = Runtime::Text::Split(line, '|');
+  const std::optional<std::int64_t> size =
+      fields.size() == 3 ? Runtime::Text::ParseInteger<std::int64_t>(fields[2]) : std::nullopt;
+  if (!size || *size < 0 || *size >= FileListDiff::kMaxFileSize) return Reason::NoUsableSize;
+  if (!WithinLimits(key)) return Reason::TooLong;
+  return std::nullopt;
+}
+
+// The folders (in ASCII lower case) that the paths of the lines without a refusal run through: a file
+// at one of them could not be written, nor could the files below it.
+std::unordered_set<std::string> FoldersOf(const std::vector<std::string>& lines) {
+  std::unordered_set<std::string> folders;
+  for (const std::string& line : lines) {
+    const auto bar = line.find('|');
+    if (bar == std::string::npos) continue;
+    const std::string key = line.substr(0, bar);
+    if (RefusalOf(key, line)) continue;
+    const std::string lower = Runtime::Text::ToLower(key);
+    for (std::size_t slash = lower.find('/'); slash != std::string::npos; slash = lower.find('/', slash + 1))
+      folders.insert(lower.substr(0, slash));
+  }
+  return folders;
+}
+
 // Whether the path is a voice file of a language the edition does not speak.
 bool IsOtherLanguageVoice(const std::string& path, const VoiceEdition& edition) {
   struct Voice {
@@ -64,27 +105,26 @@ FileListDiff FileListDiff::Compare(const std::string& packaged, const std::strin
 
   FileListDiff diff;
   const std::vector<std::string> lines = AssetFileInfo::Lines(AssetFileInfo::WithoutBom(fetched));
+  const std::unordered_set<std::string> folders = FoldersOf(lines);
   std::unordered_set<std::string> listed;  // paths taken: two downloads must never share one file
   for (std::size_t i = lines.size(); i-- > 0;) {
     const std::string& line = lines[i];
     const auto bar = line.find('|');
     if (bar == std::string::npos) continue;
     const std::string key = line.substr(0, bar);
-    if (!IsAllowedListPath(key)) {
-      diff.skipped.push_back({Skipped::Reason::UnsafePath, line});
-      continue;
-    }
-    const std::vector<std::string> fields = Runtime::Text::Split(line, '|');
-    const std::optional<std::int64_t> size =
-        fields.size() == 3 ? Runtime::Text::ParseInteger<std::int64_t>(fields[2]) : std::nullopt;
-    if (!size || *size < 0 || *size >= kMaxFileSize) {
-      diff.skipped.push_back({Skipped::Reason::NoUsableSize, line});
+    if (const std::optional<Skipped::Reason> refusal = RefusalOf(key, line)) {
+      diff.skipped.push_back({*refusal, line});
       continue;
     }
     if (!listed.insert(key).second) {
       diff.skipped.push_back({Skipped::Reason::ListedAgain, line});
       continue;
     }
+    if (folders.contains(Runtime::Text::ToLower(key))) {
+      diff.skipped.push_back({Skipped::Reason::FolderOfAnother, line});
+      continue;
+    }
+    diff.listed.emplace_back(key, line);
     if (IsOtherLanguageVoice(key, edition)) {
       diff.voiceLines.push_back(line);
       continue;
@@ -104,4 +144,9 @@ FileListDiff FileListDiff::Compare(const std::string& packaged, const std::strin
   std::stable_sort(diff.downloads.begin(), diff.downloads.end(),
                    [](const AssetFileInfo& a, const AssetFileInfo& b) { return a.Size < b.Size; });
   return diff;
+}
+
+bool FileListDiff::Refused() const {
+  return std::any_of(skipped.begin(), skipped.end(),
+                     [](const Skipped& line) { return line.reason != Skipped::Reason::ListedAgain; });
 }

@@ -1,6 +1,7 @@
 // The updater's lifecycle and its first stage: the version check's outcome, the forced-update and retry dialogs.
 #include "launcher/LauncherUpdater2.h"
 
+#include "core/OutsideText.h"
 #include "core/WhileAlive.h"
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherUpdater2Detail.h"
@@ -40,6 +41,20 @@ void QuitApplication() {
   } catch (...) {
     LogConsole::LogException("LauncherUpdater2: quitting failed: " + Runtime::CurrentExceptionText());
   }
+}
+
+void ShowRetryOrQuit(HotfixTipState tip, SDKReportName retried, SDKReportName quit, std::function<void()> retry,
+                     std::function<void()> first) {
+  HotfixTip::ShowErrorTip(tip, [retried, quit, retry = std::move(retry), first = std::move(first)](int button) {
+    if (first) first();
+    if (button == 1) {
+      Report(retried);
+      retry();
+      return;
+    }
+    Report(quit);
+    QuitApplication();
+  });
 }
 
 }  // namespace LauncherUpdaterDetail
@@ -96,18 +111,10 @@ void LauncherUpdater2::Run(const std::vector<std::string>& urls, const std::stri
 void LauncherUpdater2::ShowRetryTip(const std::vector<std::string>& domains, const std::string& opGameId,
                                     const std::string& opId) {
   Report(SDKReportName::ON_UPDATE_HTTP_ERROR);
-  auto retry = Core::WhileAlive(*this, [domains, opGameId, opId](LauncherUpdater2& self) {
-    self.Run(domains, opGameId, opId);
-  });
-  HotfixTip::ShowErrorTip(HotfixTipState::tip1, [retry](int button) mutable {
-    if (button == 1) {
-      Report(SDKReportName::ON_PLAYER_SELECT_RETRY_1);
-      retry();
-      return;
-    }
-    Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_1);
-    QuitApplication();
-  });
+  ShowRetryOrQuit(HotfixTipState::tip1, SDKReportName::ON_PLAYER_SELECT_RETRY_1, SDKReportName::ON_PLAYER_SELECT_CANCEl_1,
+                  Core::WhileAlive(*this, [domains, opGameId, opId](LauncherUpdater2& self) {
+                    self.Run(domains, opGameId, opId);
+                  }));
 }
 
 void LauncherUpdater2::AcceptReply(const ConfigReply& reply) {
@@ -155,10 +162,11 @@ void LauncherUpdater2::ShowNewVersionTip(const std::optional<std::string>& store
         // Only a web page goes to the browser: another scheme could start any handler on the device.
         const std::optional<Runtime::Uri> uri = Runtime::Uri::TryCreate(*store);
         if (uri && (uri->Scheme() == "http" || uri->Scheme() == "https")) {
-          LogConsole::Log("LauncherUpdater2: opening the store page " + *store);
+          LogConsole::Log("LauncherUpdater2: opening the store page " + Core::QuoteOutside(*store));
           if (OpenURL) OpenURL(*store);
         } else {
-          LogConsole::LogError("LauncherUpdater2: the store address is not an http or https address: " + *store);
+          LogConsole::LogError("LauncherUpdater2: the store address is not an http or https address: " +
+                               Core::QuoteOutside(*store));
         }
       }
     } else {

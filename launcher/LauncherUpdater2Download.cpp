@@ -1,12 +1,14 @@
 // The updater's second stage: the content servers' file list, the comparison, and the parallel checked downloads.
 #include "launcher/LauncherUpdater2.h"
 
+#include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "core/WhileAlive.h"
 #include "launcher/FileListDiff.h"
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherUpdater2Detail.h"
 #include "launcher/LauncherUtils.h"
+#include "net/WebHelper.h"
 #include "package/BundleNaming.h"
 #include "package/BundleSystem.h"
 #include "package/ResourceDownloader.h"
@@ -75,18 +77,30 @@ VoiceEdition OperatorVoiceEdition() {
   return {LauncherUtils::IsTaiWan(), LauncherUtils::IsKorea(), LauncherUtils::IsJapan(), LauncherUtils::IsArabic()};
 }
 
+// Outside text as a log line quotes it: bounded, control bytes shown.
+std::string Quoted(const std::string& text) { return Printable(Core::QuoteOutside(text)); }
+
 // Logs a fetched line the comparison did not use.
 void LogSkipped(const FileListDiff::Skipped& skipped) {
+  using Reason = FileListDiff::Skipped::Reason;
   switch (skipped.reason) {
-    case FileListDiff::Skipped::Reason::UnsafePath:
-      LogConsole::LogError("LauncherUpdater2: refused a list line with an unsafe path: " + Printable(skipped.line));
+    case Reason::UnsafePath:
+      LogConsole::LogError("LauncherUpdater2: refused a list line with an unsafe path: " + Quoted(skipped.line));
       return;
-    case FileListDiff::Skipped::Reason::NoUsableSize:
-      LogConsole::LogWarning("LauncherUpdater2: skipped a list line without a usable size: " + Printable(skipped.line));
+    case Reason::NoUsableSize:
+      LogConsole::LogWarning("LauncherUpdater2: skipped a list line without a usable size: " + Quoted(skipped.line));
       return;
-    case FileListDiff::Skipped::Reason::ListedAgain:
+    case Reason::TooLong:
+      LogConsole::LogError("LauncherUpdater2: refused a list line whose path is too long or too deep: " +
+                           Quoted(skipped.line));
+      return;
+    case Reason::ListedAgain:
       LogConsole::LogWarning("LauncherUpdater2: skipped an earlier list line of a path listed again: " +
-                             Printable(skipped.line));
+                             Quoted(skipped.line));
+      return;
+    case Reason::FolderOfAnother:
+      LogConsole::LogError("LauncherUpdater2: refused a list line whose path is a folder of another listed file: " +
+                           Quoted(skipped.line));
       return;
   }
 }
@@ -114,7 +128,7 @@ void LauncherUpdater2::DoDownloadCDNSettingFile() {
   const std::string baseUrl = (*cdnAddress)[Rotate(cdnAddressIndex, cdnAddress->size())];
   cdnAddressIndex += 1;
   const std::string url = baseUrl + "/" + std::string(BundleNaming::FileListName);
-  LogConsole::Log("list.settings:" + url);
+  LogConsole::Log("list.settings:" + Quoted(url));
 
   const std::string cacheFile = persistent + "/GameRes/" + std::string(BundleNaming::FileListName) + "." +
                                 SDKModule::SDKTools::CalcMD5Hash((*cdnAddress)[0]);
@@ -128,6 +142,8 @@ void LauncherUpdater2::DoDownloadCDNSettingFile() {
     }
     if (!text.empty() && AssetFileInfo::ListParses(text)) {
       OnCDNSettingFileDownloaded(text);
+      // A cache written before lines were refused as they are now is not kept either.
+      if (listRefused) DeleteQuietly(cacheFile);
       return;
     }
     // A damaged cache is never trusted: it is dropped and the list fetched again.
@@ -139,11 +155,12 @@ void LauncherUpdater2::DoDownloadCDNSettingFile() {
   Funnel(SdkBIEventName::ON_LOAD_CDN_SETTING_FILE, 2, baseUrl);
   const std::optional<Runtime::Uri> uri = Runtime::Uri::TryCreate(url);
   if (!uri) {
-    LogConsole::LogError("LauncherUpdater2: not a valid address: " + url);
+    LogConsole::LogError("LauncherUpdater2: not a valid address: " + Quoted(url));
     OnListFetched(url, baseUrl, cacheFile, nullptr);
     return;
   }
   auto request = std::make_shared<Core::HTTPRequest>(*uri);
+  request->SetMaxBodyBytes(MaxFileListBytes);
   listRequest = request;
   request->SetOnComplete(Core::HTTPRequest::RequestCallBack(Core::WhileAlive(
       *this, [url, baseUrl, cacheFile](LauncherUpdater2& self, const std::shared_ptr<Core::HTTPRequest>& done) {
@@ -161,43 +178,44 @@ void LauncherUpdater2::OnListFetched(const std::string& url, const std::string& 
   if (!request || !request->IsSuccess() || text.empty()) {
     Report(SDKReportName::ON_LOAD_CDN_SETTING_FILE_ERROR);
     LogConsole::LogWarning("http connect failed, " + stateName);
-    auto retry = Core::WhileAlive(*this, [](LauncherUpdater2& self) { self.DoDownloadCDNSettingFile(); });
-    HotfixTip::ShowErrorTip(HotfixTipState::tip2, [retry, url, stateName, text](int button) mutable {
-      VantrelReportNetworkError(url, stateName, text);
-      if (button == 1) {
-        Report(SDKReportName::ON_PLAYER_SELECT_RETRY_2);
-        retry();
-        return;
-      }
-      Report(SDKReportName::ON_PLAYER_SELECT_CANCEl_2);
-      QuitApplication();
-    });
+    // The report carries what a log line would quote of the reply, no more.
+    ShowRetryOrQuit(HotfixTipState::tip2, SDKReportName::ON_PLAYER_SELECT_RETRY_2,
+                    SDKReportName::ON_PLAYER_SELECT_CANCEl_2,
+                    Core::WhileAlive(*this, [](LauncherUpdater2& self) { self.DoDownloadCDNSettingFile(); }),
+                    [url, stateName, reply = Core::QuoteOutside(text)] { VantrelReportNetworkError(url, stateName, reply); });
     return;
   }
   Report(SDKReportName::ON_LOAD_CDN_SETTING_FILE_SUCCESS);
   Funnel(SdkBIEventName::ON_LOAD_CDN_SETTING_FILE_SUCCESS, 3, baseUrl);
   const std::string list = AssetFileInfo::WithoutBom(text);
-  if (AssetFileInfo::ListParses(list)) {
-    // Written aside and renamed into place: a cache file is either whole or absent.
-    const std::string temporary = cacheFile + ".tmp";
-    try {
-      {
-        Runtime::FileStream out(temporary, Runtime::FileMode::Create, Runtime::FileAccess::Write);
-        WriteText(out, AssetFileInfo::Bom);
-        WriteText(out, list);
-      }
-      std::filesystem::rename(temporary, cacheFile);
-    } catch (...) {
-      LogConsole::LogWarning("LauncherUpdater2: cannot write " + cacheFile + ": " + Runtime::CurrentExceptionText());
-      DeleteQuietly(temporary);
-    }
-  } else {
-    LogConsole::LogWarning("LauncherUpdater2: the file list from " + url + " has lines without three fields; not cached");
-  }
   OnCDNSettingFileDownloaded(list);
+  if (!Alive()) return;
+  if (listRefused)
+    LogConsole::LogWarning("LauncherUpdater2: the file list from " + Quoted(url) + " has refused lines; not cached");
+  else if (!AssetFileInfo::ListParses(list))
+    LogConsole::LogWarning("LauncherUpdater2: the file list from " + Quoted(url) + " has lines without three fields; not cached");
+  else
+    WriteListCache(cacheFile, list);
+}
+
+void LauncherUpdater2::WriteListCache(const std::string& cacheFile, const std::string& list) {
+  // Written aside and renamed into place: a cache file is either whole or absent.
+  const std::string temporary = cacheFile + Core::WebHelper::PartialSuffix;
+  try {
+    {
+      Runtime::FileStream out(temporary, Runtime::FileMode::Create, Runtime::FileAccess::Write);
+      WriteText(out, AssetFileInfo::Bom);
+      WriteText(out, list);
+    }
+    std::filesystem::rename(temporary, cacheFile);
+  } catch (...) {
+    LogConsole::LogWarning("LauncherUpdater2: cannot write " + cacheFile + ": " + Runtime::CurrentExceptionText());
+    DeleteQuietly(temporary);
+  }
 }
 
 void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
+  listRefused = false;
   const std::string& persistent = Engine::Application::PersistentDataPath();
   const std::string& streaming = Engine::Application::StreamingAssetsPath();
   if (persistent.empty()) {
@@ -228,12 +246,11 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
   places.inPackage = [&streaming](const std::string& path) { return Core::BundleSystem::Exists(streaming + "/" + path); };
   FileListDiff diff = FileListDiff::Compare(packagedList, recordList, fetched, OperatorVoiceEdition(), places);
   for (const FileListDiff::Skipped& skipped : diff.skipped) LogSkipped(skipped);
+  listRefused = diff.Refused();
+  // The on-demand downloads check what arrives against the servers' lines.
+  Core::ResourceDownloader::ClearExpected();
+  for (const AssetFileInfo& line : diff.listed) Core::ResourceDownloader::SetExpected(line.Path, line.Size, line.Md5);
   for (std::string& path : diff.onDemand) Core::ResourceDownloader::Waiting.push_back(std::move(path));
-  // The on-demand downloader checks what it places against the fetched list's lines.
-  for (const std::string& line : AssetFileInfo::Lines(AssetFileInfo::WithoutBom(fetched))) {
-    const AssetFileInfo info(line.substr(0, line.find('|')), line);
-    if (!info.Md5.empty()) Core::ResourceDownloader::SetExpected(info.Path, info.Size, info.Md5);
-  }
   waitings = std::move(diff.downloads);
   totalBytes = diff.totalBytes;
 
@@ -287,10 +304,7 @@ void LauncherUpdater2::OnCDNSettingFileDownloaded(const std::string& fetched) {
   StartDownloads();
 }
 
-void LauncherUpdater2::StartDownloads() {
-  downloadThreadLimit = DownloadLimit();
-  slots.Arm(Engine::Time::RealtimeSinceStartupAsDouble());
-}
+void LauncherUpdater2::StartDownloads() { downloadThreadLimit = DownloadLimit(); }
 
 void LauncherUpdater2::OnUpdate() {
   if (downloadThreadLimit <= 0 || !Alive()) return;
@@ -328,18 +342,20 @@ void LauncherUpdater2::OnUpdate() {
     lastPostDownloadSizeForBI = percent;
   }
 
-  if (slots.InFlight() == 0 && waitings.empty()) {
+  if (slots.InFlight() == 0 && waitings.empty() && retries.Waiting() == 0) {
     CompleteUpdate();
     return;
   }
 
-  // One start per slot and frame at most: a file that fails at once is tried again next frame, not in a
-  // loop within this one.
-  for (int starts = 0; !waitings.empty() && slots.InFlight() < downloadThreadLimit && starts < downloadThreadLimit;
-       ++starts)
-    InternalDownload();
-
-  slots.Watch(Engine::Time::RealtimeSinceStartupAsDouble(), downloadSpeed);
+  const double now = Engine::Time::RealtimeSinceStartupAsDouble();
+  if (!held) {
+    retries.TakeReady(now, waitings);
+    // One start per slot and frame at most: a file that fails at once waits for its pause anyway.
+    for (int starts = 0; !waitings.empty() && slots.InFlight() < downloadThreadLimit && starts < downloadThreadLimit;
+         ++starts)
+      InternalDownload();
+  }
+  slots.Watch(now);
 }
 
 void LauncherUpdater2::CompleteUpdate() {
@@ -362,67 +378,83 @@ void LauncherUpdater2::InternalDownload() {
   waitings.pop_back();
 
   auto download = std::make_shared<UpdateDownload>();
-  download->baseIndex = Rotate(cdnAddressIndex, cdnAddress->size());
+  download->baseIndex =
+      retries.NextBase(info.Path, cdnAddress->size()).value_or(Rotate(cdnAddressIndex, cdnAddress->size()));
   download->url = (*cdnAddress)[download->baseIndex] + "/" + Core::ResourceDownloader::EncodePath(info.Path);
   download->target = Engine::Application::PersistentDataPath() + "/GameRes/" + info.Path;
-  download->partial = download->target + ".part";
+  download->partial = download->target + Core::WebHelper::PartialSuffix;
   download->info = std::move(info);
 
   const std::optional<Runtime::Uri> uri = Runtime::Uri::TryCreate(download->url);
   if (!uri) {
-    LogConsole::LogError("LauncherUpdater2: not a valid address: " + download->url);
-    waitings.push_back(download->info);
-    cdnAddressIndex += 1;  // the next try goes to the next base URL
+    LogConsole::LogError("LauncherUpdater2: not a valid address: " + Quoted(download->url));
+    FailTry(std::move(download->info), download->baseIndex);
     return;
   }
   try {
     download->OpenPartial();
   } catch (...) {
-    LogConsole::LogError("LauncherUpdater2: cannot write " + download->partial + ": " + Runtime::CurrentExceptionText());
-    waitings.push_back(download->info);
+    // A local write failure counts as a failed try: it waits and counts like any other.
+    LogConsole::LogError("LauncherUpdater2: cannot write " + Quoted(download->partial) + ": " +
+                         Runtime::CurrentExceptionText());
+    FailTry(std::move(download->info), download->baseIndex);
     return;
   }
   download->counter = &downloadedSize;
+  downloadedSize.fetch_add(download->resumeFrom);
 
   auto request = std::make_shared<Core::HTTPRequest>(*uri);
   download->request = request;
+  if (download->resumeFrom > 0) {
+    LogConsole::Log(Core::Format("LauncherUpdater2: continuing {0} from byte {1}", Quoted(download->info.Path),
+                                 download->resumeFrom));
+    request->SetRequestRangeHeader(static_cast<int>(download->resumeFrom));
+  }
+  request->SetOnThreadBeforeRequest(Core::HTTPRequest::RequestCallBack(
+      [download](std::shared_ptr<Core::HTTPRequest>) { download->connected.store(true); }));
   // Reading thread, under the request's lock: Abort and the completion wait for a delivery under way.
+  std::weak_ptr<Core::HTTPRequest> weak = request;
   request->SetOnThreadFrameProgress(Core::HTTPRequest::FrameProgressCallBack(
-      [download](std::span<const std::uint8_t> buffer, int offset, int count) {
-        download->OnThreadBody(buffer, offset, count);
+      [download, weak](std::span<const std::uint8_t> buffer, int offset, int count) {
+        const std::shared_ptr<Core::HTTPRequest> self = weak.lock();
+        if (!self || count <= 0) return;
+        download->OnThreadBody(self->StatusCode(), [&self] { return self->GetResponseHeader("Content-Range"); },
+                               buffer.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
       }));
   auto deliver = Core::WhileAlive(*this, [download](LauncherUpdater2& self, const std::shared_ptr<Core::HTTPRequest>& done) {
     self.OnDownloadCompleted(download, done);
   });
   request->SetOnComplete(Core::HTTPRequest::RequestCallBack([download, deliver](std::shared_ptr<Core::HTTPRequest> done) mutable {
     deliver(done);
-    // Not delivered, the updater being gone: the try's file goes with it.
-    if (!download->delivered) download->Discard();
+    // Not delivered, the updater being gone: the try's partial stays only when a later start can continue it.
+    if (!download->delivered) download->Abandon();
   }));
 
-  slots.Put(request, download);
+  // Recorded before the start: a failure can complete inside Send.
+  slots.Put(request, download, Engine::Time::RealtimeSinceStartupAsDouble());
   request->Send();
-  if (!request->Processing()) cdnAddressIndex += 1;
+  if (Alive() && !request->Processing()) cdnAddressIndex += 1;
 }
 
 void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<UpdateDownload>& download,
                                            const std::shared_ptr<Core::HTTPRequest>& request) {
   download->delivered = true;
   slots.Completed(request);
-  auto [written, failure] = download->Finish(request->IsSuccess());
+  UpdateDownload::Result result = download->Finish(request->IsSuccess());
   const AssetFileInfo& info = download->info;
-  bool ok = failure.empty() && request->IsSuccess();
+  bool ok = result.failure.empty() && request->IsSuccess();
   if (ok) {
     std::error_code error;
     std::filesystem::rename(download->partial, download->target, error);
     if (error) {
-      failure = "cannot move it into place: " + error.message();
+      result.failure = "cannot move it into place: " + error.message();
       ok = false;
     }
   }
 
   if (ok) {
-    LogConsole::Log(Core::Format("Download Success ({0}) ", download->url));
+    LogConsole::Log(Core::Format("Download Success ({0}) ", Quoted(download->url)));
+    retries.Succeeded(info.Path);
     if (listFileStream) {
       try {
         WriteText(*listFileStream, info.FullStr + "\n");
@@ -431,15 +463,38 @@ void LauncherUpdater2::OnDownloadCompleted(const std::shared_ptr<UpdateDownload>
         LogConsole::LogError("LauncherUpdater2: cannot append to the download record: " + Runtime::CurrentExceptionText());
       }
     }
-  } else {
-    downloadedSize.fetch_sub(written);
-    LogConsole::Log(Core::Format("Download Failed ({0}) \n{1}", Core::HTTPRequest::StateName(request->State()), download->url));
-    if (!failure.empty()) LogConsole::LogWarning("LauncherUpdater2: " + info.Path + " refused: " + failure);
-    DeleteQuietly(download->partial);
-    waitings.push_back(info);
-    // The retry goes to the next base URL when this one is still the current one.
-    if (Rotate(cdnAddressIndex, cdnAddress->size()) == download->baseIndex) cdnAddressIndex += 1;
+    // The freed slot starts the next file now, not at the next frame step. A success cannot complete
+    // inside Send, so this never recurses; a start that fails at once waits for its pause.
+    if (!held && downloadThreadLimit > 0 && !waitings.empty() && slots.InFlight() < downloadThreadLimit)
+      InternalDownload();
+    return;
   }
+  downloadedSize.fetch_sub(result.written);
+  LogConsole::Log(Core::Format("Download Failed ({0}) \n{1}", Core::HTTPRequest::StateName(request->State()),
+                               Quoted(download->url)));
+  if (!result.failure.empty()) LogConsole::LogWarning("LauncherUpdater2: " + Quoted(info.Path) + " refused: " + result.failure);
+  // A partial that a later try can continue stays; one the server cannot continue (416) goes.
+  if (!result.resumable || request->StatusCode() == 416) DeleteQuietly(download->partial);
+  FailTry(info, download->baseIndex);
+}
+
+void LauncherUpdater2::FailTry(AssetFileInfo info, std::size_t baseIndex) {
+  if (!cdnAddress || cdnAddress->empty()) return;
+  // The next file goes to the next base URL when this one is still the current one.
+  if (Rotate(cdnAddressIndex, cdnAddress->size()) == baseIndex) cdnAddressIndex += 1;
+  if (retries.Failed(std::move(info), baseIndex, cdnAddress->size(), Engine::Time::RealtimeSinceStartupAsDouble()))
+    ShowDownloadsFailedTip();
+}
+
+void LauncherUpdater2::ShowDownloadsFailedTip() {
+  if (held) return;
+  held = true;
+  LogConsole::LogError("LauncherUpdater2: a file failed on every content server; the player chooses");
+  ShowRetryOrQuit(HotfixTipState::tip2, SDKReportName::ON_PLAYER_SELECT_RETRY_2, SDKReportName::ON_PLAYER_SELECT_CANCEl_2,
+                  Core::WhileAlive(*this, [](LauncherUpdater2& self) {
+                    self.held = false;
+                    self.retries.Restart();
+                  }));
 }
 
 void LauncherUpdater2::VantrelReportNetworkError(const std::string& host, const std::string& desc,

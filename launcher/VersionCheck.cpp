@@ -1,6 +1,7 @@
 // Asking the configuration domains and taking the first reply that reads.
 #include "launcher/VersionCheck.h"
 
+#include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/LogConsole.h"
@@ -44,11 +45,13 @@ void VersionCheck::Start(const std::vector<std::string>& domains, const std::str
     if (!uri) {
       // Counted as a failed reply, like an unreachable domain.
       ++attempt->answered;
-      LogConsole::LogWarning(Core::Format("Get cdn failed, state:{0} url:{1} code:{2} rep:{3}", "ERROR", url, -1, ""));
+      LogConsole::LogWarning(
+          Core::Format("Get cdn failed, state:{0} url:{1} code:{2} rep:{3}", "ERROR", Core::QuoteOutside(url), -1, ""));
       AfterFailure(*attempt);
       continue;
     }
     auto request = std::make_shared<Core::HTTPRequest>(*uri);
+    request->SetMaxBodyBytes(MaxReplyBytes);
     attempt->requests.push_back(request);
     request->SetOnComplete(Core::HTTPRequest::RequestCallBack([attempt](std::shared_ptr<Core::HTTPRequest> done) {
       OnReply(*attempt, done);
@@ -71,12 +74,13 @@ void VersionCheck::OnReply(Attempt& attempt, const std::shared_ptr<Core::HTTPReq
   const std::string text = request->GetDownloadedText("");
   if (!request->IsSuccess()) {
     LogConsole::LogWarning(Core::Format("Get cdn failed, state:{0} url:{1} code:{2} rep:{3}",
-                                        Core::HTTPRequest::StateName(request->State()), request->Uri().ToString(),
-                                        request->StatusCode(), text));
+                                        Core::HTTPRequest::StateName(request->State()),
+                                        Core::QuoteOutside(request->Uri().ToString()), request->StatusCode(),
+                                        Core::QuoteOutside(text)));
     AfterFailure(attempt);
     return;
   }
-  LogConsole::Log("WWWReq:" + text);
+  LogConsole::Log("WWWReq:" + Core::QuoteOutside(text));
   if (!text.empty()) {
     ConfigReply reply;
     bool read = false;
@@ -84,7 +88,8 @@ void VersionCheck::OnReply(Attempt& attempt, const std::shared_ptr<Core::HTTPReq
       reply = ConfigReply::Read(text, Engine::Application::Version(), Engine::Application::Identifier());
       read = true;
     } catch (const std::exception& failure) {
-      LogConsole::LogWarning("Get cdn content error, " + text + "\n" + failure.what());
+      LogConsole::LogWarning("Get cdn content error, " + Core::QuoteOutside(text) + "\n" +
+                             Core::QuoteOutside(failure.what()));
     }
     if (read) {
       attempt.accepted = true;

@@ -4,6 +4,7 @@
 #include "launcher/ConfigReply.h"
 #include "net/HTTPRequest.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,9 +14,12 @@
 // (ConfigReply::Read, for the application's version and identifier at that moment) goes to `accepted`;
 // later replies of that attempt are ignored. Once every domain has failed (a reply that does not read, a
 // failed request, an address that cannot be made; at once without domains) `allFailed` runs. Replies and
-// failures are logged. After Abort nothing is handed on. Main thread.
+// failures are logged, their outside text bounded. After Abort nothing is handed on. Main thread.
 class VersionCheck {
  public:
+  // The most bytes of a reply kept in memory; a longer reply fails its request. A setting.
+  static inline std::int64_t MaxReplyBytes = std::int64_t{1} << 20;
+
   using Accepted = std::function<void(const ConfigReply& reply)>;
   using AllFailed = std::function<void()>;
 

@@ -75,6 +75,20 @@ Strings VoicesBut(std::size_t kept) {
   return aside;
 }
 
+// Paths just within the limits.
+const std::string kLongestSegment(FileListDiff::kMaxSegmentBytes, 's');
+const std::string kDeepest = [] {
+  std::string path = "d";
+  for (std::size_t i = 1; i < FileListDiff::kMaxDepth; ++i) path += "/d";
+  return path;
+}();
+const std::string kLongestPath = [] {
+  std::string path(FileListDiff::kMaxSegmentBytes, 'p');
+  while (path.size() + 1 + FileListDiff::kMaxSegmentBytes <= FileListDiff::kMaxPathBytes)
+    path += "/" + std::string(FileListDiff::kMaxSegmentBytes, 'p');
+  return path + "/" + std::string(FileListDiff::kMaxPathBytes - path.size() - 1, 'p');
+}();
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, FileListDiffTest,
     ::testing::Values(
@@ -116,6 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Reason::NoUsableSize, "s|m| 1"}, {Reason::NoUsableSize, "v|m|1|2"}, {Reason::NoUsableSize, "w|m"},
                   {Reason::NoUsableSize, "z|m|-1"}, {Reason::NoUsableSize, "y|m|2147483648"},
                   {Reason::NoUsableSize, "x|m|abc"}}},
+        DiffCase{"CrLfLineEndsEndLines", {"a|m|1\r"}, {}, {"a|m|1\r", "b|m|2\r"}, {}, {}, {"a"}, {"b|m|2"}, {}, {},
+                 {}},
+        DiffCase{"PathsPastTheLimitsAreRefused",
+                 {}, {},
+                 {kLongestSegment + "|m|1", kLongestSegment + "n|m|1", kDeepest + "|m|1", kDeepest + "/x|m|1",
+                  kLongestPath + "|m|1", kLongestPath + "n|m|1"},
+                 {}, {}, {}, {kLongestPath + "|m|1", kDeepest + "|m|1", kLongestSegment + "|m|1"}, {}, {},
+                 {{Reason::TooLong, kLongestPath + "n|m|1"}, {Reason::TooLong, kDeepest + "/x|m|1"},
+                  {Reason::TooLong, kLongestSegment + "n|m|1"}}},
+        DiffCase{"APathThatIsAFolderOfAnotherUsedPathIsRefusedIgnoringCase",
+                 {}, {}, {"a|m|1", "A/b|m|1", "a/b/c|m|1", "x/y|m|bad", "x|m|1"}, {}, {}, {}, {"x|m|1", "a/b/c|m|1"},
+                 {}, {},
+                 {{Reason::NoUsableSize, "x/y|m|bad"}, {Reason::FolderOfAnother, "A/b|m|1"},
+                  {Reason::FolderOfAnother, "a|m|1"}}},
         DiffCase{"APathListedTwiceCountsByItsLastUsableLine",
                  {}, {}, {"a|m1|1", "a|m2|2", "a|m3|bad"}, {}, {}, {}, {"a|m2|2"}, {}, {},
                  {{Reason::NoUsableSize, "a|m3|bad"}, {Reason::ListedAgain, "a|m1|1"}}}),
@@ -131,6 +159,21 @@ TEST(FileListDiffOrder, DownloadsAscendBySizeWithEqualSizesInTheOrderMetAndAddUp
   EXPECT_EQ(diff.totalBytes, 14);
   EXPECT_EQ(diff.downloads.back().Md5, "m");
   EXPECT_EQ(diff.downloads.back().Size, 5);
+}
+
+TEST(FileListDiffListed, EveryUsedLineIsListedAndOnlyARefusalMarksTheList) {
+  const FileListDiff used = FileListDiff::Compare(
+      Text({"kept|m|1", "aside|m|1"}), "", Text({"kept|m|1", "new|m|2", "audio/soundbanks/korean/v|m|3", "new|m|4"}), {},
+      PlacesOf({"kept"}, {}));
+  Strings listed;
+  for (const AssetFileInfo& info : used.listed) listed.push_back(info.FullStr);
+  EXPECT_EQ(listed, (Strings{"new|m|4", "audio/soundbanks/korean/v|m|3", "kept|m|1"}));
+  EXPECT_EQ(used.listed[0].Size, 4);
+  EXPECT_EQ(used.listed[0].Md5, "m");
+  EXPECT_FALSE(used.Refused());  // a path listed again is skipped, not refused
+  for (const char* refused : {"../x|m|1", "x|m|", "a|m|1\na/b|m|1"}) {
+    EXPECT_TRUE(FileListDiff::Compare("", "", Text({"ok|m|1", refused}), {}, PlacesOf({}, {})).Refused()) << refused;
+  }
 }
 
 TEST(FileListDiffPlaces, OnlyLinesEqualToTheirKnownLineAskWhereTheFileIs) {

@@ -1,207 +1,22 @@
 // The updater against nginx on loopback: the version check, the file-list diff, checked parallel downloads, stalls and destruction.
 #include "launcher/LauncherUpdater2.h"
 
-#include "launcher/LauncherAlert.h"
-#include "net/HTTPConnections.h"
-#include "package/ResourceDownloader.h"
-#include "platform/runtime/Environment.h"
-#include "platform/runtime/Md5.h"
-#include "tests/launcher/LauncherFixture.h"
-#include "tests/platform/runtime/NginxProcess.h"
-
-#include <algorithm>
-#include <chrono>
-#include <fstream>
-#include <sstream>
-#include <thread>
+#include "launcher/FileListDiff.h"
+#include "tests/launcher/UpdaterFixture.h"
 
 namespace {
 
 using LauncherTest::Content;
-using LauncherTest::LauncherFixture;
+using LauncherTest::Joined;
+using LauncherTest::Line;
+using LauncherTest::PackagedLine;
+using LauncherTest::Servers;
+using LauncherTest::ReadFile;
+using LauncherTest::WriteFile;
 using nlohmann::json;
 using Strings = std::vector<std::string>;
-using TestSupport::NginxProcess;
-using TestSupport::TempFolder;
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& content) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
-std::string Line(const std::string& path, const std::string& content) {
-  return path + "|" + Runtime::Md5::HexOf(content) + "|" + std::to_string(content.size());
-}
-
-// The package's own file-list line of a path.
-std::string PackagedLine(const std::string& path) {
-  for (const auto& record : LauncherTest::Content().packageList)
-    if (record.path == path) return record.Line();
-  ADD_FAILURE() << "not in the package's file list: " << path;
-  return {};
-}
-
-std::string Joined(const Strings& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
-
-// One nginx for the program: static files under www/, every request logged as "<uri> <status>"; /stall/ accepts
-// and never answers within a test; /rate/ serves www/ at 50 KB/s.
-struct Servers {
-  TempFolder folder{"updater"};
-  std::unique_ptr<NginxProcess> nginx;
-
-  static Servers& Get() {
-    static Servers servers;
-    return servers;
-  }
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(nginx->Port(0)); }
-  std::string Log() const { return nginx->Folder() + "/access.log"; }
-
- private:
-  Servers() {
-    if (folder.Path().empty()) return;
-    nginx = std::make_unique<NginxProcess>(
-        1,
-        [](const std::vector<int>& ports, const std::string& root) {
-          return "  log_format order '$uri $status';\n  server {\n    listen 127.0.0.1:" + std::to_string(ports[0]) +
-                 ";\n    root " + root + "/www;\n    access_log " + root + "/access.log order;\n" +
-                 "    location /stall/ { echo_sleep 120; echo late; }\n"
-                 "    location /rate/ { alias " + root + "/www/; limit_rate 50k; }\n  }\n";
-        },
-        folder.Path() + "/nginx");
-  }
-};
-
-class LauncherUpdater2Test : public LauncherFixture {
- protected:
-  void SetUp() override {
-    LauncherFixture::SetUp();
-    ASSERT_TRUE(Servers::Get().nginx && Servers::Get().nginx->Running())
-        << (Servers::Get().nginx ? Servers::Get().nginx->ErrorLog() : "no folder");
-    Core::ThreadHelper::Init();
-    Runtime::Environment::SetProcessorCount(4);
-    Core::HTTPConnections::ResetForTests();
-    Engine::Application::SetIdentifier("com.example.game");
-    UI::UIObjectFactory::SetPackageItemExtension(LauncherAlert::URL, [] { return std::make_shared<LauncherAlert>(); });
-    HotfixTip::Inst().IsUseAssetBundle = true;
-    LauncherUpdater2::OpenURL = [this](const std::string& url) { opened.push_back(url); };
-    static int counter = 0;
-    prefix = "/t" + std::to_string(++counter);
-  }
-  void TearDown() override {
-    if (Engine::SceneObject* object = Engine::SceneObject::Find("Updater")) Engine::SceneObject::DestroyNow(object);
-    Core::HTTPConnections::FreeAllConnections();
-    for (int i = 0; i < 3; ++i) Pump();
-    Runtime::ThreadPool::WaitForIdle();
-    for (int i = 0; i < 2; ++i) Pump();
-    LauncherFixture::TearDown();
-  }
-
-  // One frame of the program: the engine frame, the looper, timers and the main-thread queue.
-  static void Pump(double seconds = 1.0 / 30) {
-    Engine::FrameDriver::Step(seconds);
-    Android::AndroidLooper::RunOnce();
-    Core::TimerManager::Update();
-    Core::ThreadHelper::Update();
-  }
-  // Pumps until `done` holds, waiting for real socket I/O between frames; gives up after `limit` seconds of
-  // real time.
-  static bool PumpUntil(const std::function<bool()>& done, double secondsPerFrame = 1.0 / 30, double limit = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    for (;;) {
-      Pump(secondsPerFrame);
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::microseconds(500));  // bounded poll for socket I/O
-    }
-  }
-
-  // This test's folders on the server.
-  std::string Domain() const { return Servers::Get().Base() + prefix + "/cfg"; }
-  std::string Cdn(const std::string& name = "cdn") const { return Servers::Get().Base() + prefix + "/" + name; }
-  std::filesystem::path Www(const std::string& path) const { return Servers::Get().nginx->Www() + prefix + "/" + path; }
-  void ServeConfig(const json& content, const std::string& folder = "cfg") const {
-    WriteFile(Www(folder + "/100101/1001"), json{{"content", content.dump()}}.dump());
-  }
-  void ServeFile(const std::string& path, const std::string& content) const { WriteFile(Www("cdn/" + path), content); }
-  void ServeList(const Strings& lines) const { WriteFile(Www("cdn/list.settings"), Joined(lines)); }
-  // A configuration reply for an up-to-date application with `servers` as the content servers of 1.2.0.
-  json Config(const json& servers) const {
-    return {{"whiteList", "wl"}, {"qaUrl", "qa"}, {"webSocketUrl", " ws://game:1 "}, {"udpSocket", "\tudp:2\n"},
-            {"version", "1.0.0"}, {"arraignmentVersion", ""}, {"arraignmentOpGameId", ""},
-            {"cdnArray2", {{"1.2.0", servers}}}};
-  }
-  json Config() const { return Config(json::array({Cdn()})); }
-
-  LauncherUpdater2* Start(const Strings& domains) {
-    // A destroyed updater disposes the tips, content mode included.
-    HotfixTip::Inst().IsUseAssetBundle = true;
-    auto object = Engine::SceneObject::Create("Updater");
-    LauncherUpdater2* updater = object->AddComponent<LauncherUpdater2>();
-    handle = Engine::Handle<LauncherUpdater2>(updater);
-    updater->OnUpdateCompleted = Core::CallBack0([this, updater] {
-      ++completions;
-      whiteList = updater->WhiteList;
-      webSocket = updater->WebSocketAddress;
-      compatible = updater->IsCompatibleVersion;
-    });
-    updater->OnProgress = Core::CallBack<float, std::string>([this](float percent, std::string text) {
-      progress.emplace_back(percent, text);
-    });
-    updater->Run(domains, "100101", "1001");
-    return updater;
-  }
-  LauncherUpdater2* Start() { return Start({Domain()}); }
-  // Completed and destroyed.
-  bool Done() const { return completions > 0 && !handle; }
-
-  LauncherAlert* Shown() const {
-    auto& root = UI::GRoot::inst();
-    return root.NumChildren() == 0 ? nullptr : root.GetChildAt(root.NumChildren() - 1)->As<LauncherAlert>();
-  }
-  int CountReports(const std::string& name) const {
-    const Strings all = Reports();
-    return static_cast<int>(std::count(all.begin(), all.end(), name));
-  }
-  Strings ReportsFrom(const std::string& first) const {
-    Strings all = Reports();
-    auto from = std::find(all.begin(), all.end(), first);
-    return Strings(from, all.end());
-  }
-  std::filesystem::path GameRes(const std::string& path = "") const { return persistent / "GameRes" / path; }
-  std::string CacheName() const { return "list.settings." + Runtime::Md5::HexOf(Cdn()); }
-  int ServedCount(const std::string& uri) const {
-    std::istringstream in(ReadFile(Servers::Get().Log()));
-    int count = 0;
-    for (std::string line; std::getline(in, line);) count += line.rfind(uri + " ", 0) == 0 ? 1 : 0;
-    return count;
-  }
-  // The count once it has reached `expected` (bounded wait): nginx writes a log line after the last byte
-  // left, so the client can be done with a response a moment before it is logged.
-  int ServedCount(const std::string& uri, int expected) {
-    PumpUntil([&] { return ServedCount(uri) >= expected; }, 1.0 / 30, 5);
-    return ServedCount(uri);
-  }
-
-  std::string prefix;                                   // this test's folder on the server
-  Engine::Handle<LauncherUpdater2> handle;              // the updater of Start
-  int completions = 0;                                  // OnUpdateCompleted calls
-  std::optional<std::string> whiteList, webSocket;      // read inside OnUpdateCompleted
-  bool compatible = false;                              // read inside OnUpdateCompleted
-  std::vector<std::pair<float, std::string>> progress;  // OnProgress calls
-  Strings opened;                                       // addresses given to the browser
-};
-
+class LauncherUpdater2Test : public LauncherTest::UpdaterFixture {};
 // ---- version check ----
 
 TEST_F(LauncherUpdater2Test, TheFirstDomainFailsTheSecondAnswersAndNoServersForThisVersionCompletesAtOnce) {
@@ -591,19 +406,51 @@ TEST_F(LauncherUpdater2Test, ACacheThatDoesNotParseIsFetchedAgainAndReplacedWhol
   EXPECT_EQ(ReadFile(GameRes("ok.bin")), "fine");
 }
 
-TEST_F(LauncherUpdater2Test, AFileThatFailsAtOnceIsStartedAtMostOncePerSlotAndFrame) {
+TEST_F(LauncherUpdater2Test, AFileThatFailsAtOnceWaitsAGrowingPauseThenThePlayerChoosesAndRetryStartsTheRoundAgain) {
   // The cached list names a file; the only base URL is not an address, so every start fails inside the call.
   const std::string base = "not a url";
   WriteFile(GameRes("list.settings." + Runtime::Md5::HexOf(base)), "\xEF\xBB\xBF" + Line("f.bin", "x") + "\n");
   ServeConfig(Config(json::array({base})));
   Start();
   ASSERT_TRUE(PumpUntil([&] { return handle && handle->downloadThreadLimit > 0; }));
-  const int before = CountLogged(Engine::LogLevel::Error, "not a valid address");
-  for (int i = 0; i < 3; ++i) Pump();
-  const int starts = CountLogged(Engine::LogLevel::Error, "not a valid address") - before;
-  EXPECT_GE(starts, 3);
-  EXPECT_LE(starts, 3 * handle->downloadThreadLimit);
+  // The frames at which a try started, on frames of 0.1 s.
+  const auto triesOver = [&](int frames) {
+    std::vector<int> at;
+    for (int frame = 0; frame < frames; ++frame) {
+      const int before = CountLogged(Engine::LogLevel::Error, "not a valid address");
+      Pump(0.1);
+      if (CountLogged(Engine::LogLevel::Error, "not a valid address") > before) at.push_back(frame);
+    }
+    return at;
+  };
+  std::vector<int> at = triesOver(100);
+  // Three tries on the one server: at once, after 1 s, after 2 s more; then the player is asked.
+  ASSERT_EQ(at.size(), 3u);
+  EXPECT_NEAR(at[1] - at[0], 10, 1);
+  EXPECT_NEAR(at[2] - at[1], 20, 1);
+  ASSERT_NE(Shown(), nullptr);
+  EXPECT_EQ(Shown()->content->Text(), "List failed");
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Error, "a file failed on every content server"), 1);
   EXPECT_EQ(completions, 0);
+  Shown()->sureBtn->FireClick();
+  EXPECT_EQ(CountReports("ON_PLAYER_SELECT_RETRY_2"), 1);
+  at = triesOver(100);
+  EXPECT_EQ(at.size(), 3u);
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Error, "a file failed on every content server"), 2);
+  EXPECT_EQ(completions, 0);
+}
+
+TEST_F(LauncherUpdater2Test, ALocalWriteFailureCountsAsAFailedTry) {
+  // A file of an older tree stands where the listed file's folder must be: its partial cannot be made.
+  WriteFile(GameRes("blocked"), "an older file");
+  WriteFile(GameRes(CacheName()), "\xEF\xBB\xBF" + Line("blocked/f.bin", "x") + "\n");
+  ServeConfig(Config());
+  Start();
+  ASSERT_TRUE(PumpIdleUntil([&] { return Shown() != nullptr; }));
+  EXPECT_EQ(Shown()->content->Text(), "List failed");
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Error, "cannot write " + GameRes("blocked/f.bin.part~").string()), 3);
+  EXPECT_EQ(ServedCount(prefix + "/cdn/blocked/f.bin"), 0);
+  EXPECT_EQ(ReadFile(GameRes("blocked")), "an older file");
 }
 
 TEST_F(LauncherUpdater2Test, AStalledServerIsAbortedAfterTenSecondsAndTheFilesComeFromTheNextBaseUrl) {
@@ -625,7 +472,7 @@ TEST_F(LauncherUpdater2Test, AStalledServerIsAbortedAfterTenSecondsAndTheFilesCo
   EXPECT_EQ(ServedCount(prefix + "/cdn/one.bin", 1), 1);
 }
 
-TEST_F(LauncherUpdater2Test, DestroyedMidDownloadItAbortsClosesItsFilesAndLateCompletionsTouchNothing) {
+TEST_F(LauncherUpdater2Test, DestroyedMidDownloadItAbortsKeepsWhatArrivedAndTheNextStartContinuesIt) {
   const std::string slow(400000, 's');  // at 50 KB/s: surely still in flight
   ServeFile("slow.bin", slow);
   ServeList({Line("slow.bin", slow)});
@@ -639,9 +486,178 @@ TEST_F(LauncherUpdater2Test, DestroyedMidDownloadItAbortsClosesItsFilesAndLateCo
   for (int i = 0; i < 10; ++i) Pump();
   EXPECT_EQ(completions, 0);
   EXPECT_FALSE(std::filesystem::exists(GameRes("slow.bin")));
-  EXPECT_FALSE(std::filesystem::exists(GameRes("slow.bin.part")));
+  const std::string partial = ReadFile(GameRes("slow.bin.part~"));
+  EXPECT_GT(partial.size(), 0u);
+  EXPECT_LT(partial.size(), slow.size());
+  EXPECT_EQ(partial, slow.substr(0, partial.size()));
   EXPECT_EQ(ReadFile(GameRes("list.settings")), "");
   EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "Download Failed"), 0);
+
+  // The next start asks for the rest only, and the whole file is checked.
+  ServeConfig(Config());
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return Done(); }));
+  EXPECT_EQ(ReadFile(GameRes("slow.bin")), slow);
+  EXPECT_FALSE(std::filesystem::exists(GameRes("slow.bin.part~")));
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "continuing slow.bin from byte " + std::to_string(partial.size())), 1);
+  EXPECT_EQ(ServedWith(prefix + "/cdn/slow.bin", 206), 1);
+  EXPECT_EQ(ServedCount(prefix + "/cdn/slow.bin"), 1);
+}
+
+TEST_F(LauncherUpdater2Test, AListedPathThatLooksLikeAnotherFilesPartialIsNoneOfIts) {
+  // Both in flight at once at 50 KB/s; the shorter one is done first, while the longer still writes.
+  const std::string longer = std::string(100000, 'x');
+  const std::string shorter = std::string(40000, 'p');
+  ServeFile("x", longer);
+  ServeFile("x.part", shorter);
+  ServeFile("x.tmp", "t");
+  ServeList({Line("x", longer), Line("x.part", shorter), Line("x.tmp", "t")});
+  ServeConfig(Config(json::array({Servers::Get().Base() + "/rate" + prefix + "/cdn"})));
+  Start();
+  // Frames of a millisecond: the test clock stays behind the real one, so the slow downloads never look
+  // stalled.
+  ASSERT_TRUE(PumpUntil([&] { return Done(); }, 0.001));
+  // Compared whole, printed by their first bytes only.
+  EXPECT_TRUE(ReadFile(GameRes("x")) == longer) << ReadFile(GameRes("x")).substr(0, 8);
+  EXPECT_TRUE(ReadFile(GameRes("x.part")) == shorter) << ReadFile(GameRes("x.part")).substr(0, 8);
+  EXPECT_EQ(ReadFile(GameRes("x.tmp")), "t");
+}
+
+TEST_F(LauncherUpdater2Test, ASuccessfulDownloadRefillsItsSlotWithinTheSameFrame) {
+  // Nine files and eight slots: the ninth waits for the first success.
+  Strings list;
+  for (int i = 0; i < 9; ++i) {
+    const std::string path = "f" + std::to_string(i) + ".bin";
+    ServeFile(path, path);
+    list.push_back(Line(path, path));
+  }
+  ServeList(list);
+  ServeConfig(Config());
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return handle && handle->downloadThreadLimit > 0; }));
+  ASSERT_EQ(handle->waitings.size(), 9u);
+  // The first frame step starts eight. A frame runs its frame step before the main-thread queue, so the
+  // frame that delivers the first success has had no frame step since: only the completion can have
+  // started the ninth.
+  ASSERT_TRUE(PumpUntil([&] { return CountLogged(Engine::LogLevel::Log, "Download Success") > 0; }));
+  EXPECT_TRUE(handle->waitings.empty());
+  EXPECT_EQ(handle->slots.InFlight(), 9 - CountLogged(Engine::LogLevel::Log, "Download Success"));
+  ASSERT_TRUE(PumpUntil([&] { return Done(); }));
+}
+
+TEST_F(LauncherUpdater2Test, AListWithCrLfLineEndsIsReadCachedAndUsedAgain) {
+  ServeFile("ui/a.bytes", "first");
+  ServeFile("ui/b.bytes", "second");
+  WriteFile(Www("cdn/list.settings"), Line("ui/a.bytes", "first") + "\r\n" + Line("ui/b.bytes", "second") + "\r\n");
+  ServeConfig(Config());
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return Done(); }));
+  EXPECT_EQ(ReadFile(GameRes("ui/a.bytes")), "first");
+  EXPECT_EQ(ReadFile(GameRes("ui/b.bytes")), "second");
+  // Recorded in the order they completed, each with "\n".
+  const std::string record = ReadFile(GameRes("list.settings"));
+  EXPECT_TRUE(record == Joined({Line("ui/a.bytes", "first"), Line("ui/b.bytes", "second")}) ||
+              record == Joined({Line("ui/b.bytes", "second"), Line("ui/a.bytes", "first")}))
+      << record;
+  ASSERT_TRUE(std::filesystem::exists(GameRes(CacheName())));
+  completions = 0;
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return Done(); }));
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "list.settings: exits"), 1);
+  EXPECT_EQ(ServedCount(prefix + "/cdn/ui/a.bytes", 1), 1);
+  EXPECT_EQ(ServedCount(prefix + "/cdn/list.settings", 1), 1);
+}
+
+TEST_F(LauncherUpdater2Test, PathsThatCannotAllBeWrittenAreRefusedBeforeAnyFolderIsMadeAndTheListIsNotCached) {
+  ServeFile("a/b.bin", "below a");
+  ServeFile("ok.bin", "fine");
+  const std::string longName = "long/" + std::string(FileListDiff::kMaxSegmentBytes + 1, 'n') + ".bin";
+  std::string deep;
+  for (std::size_t i = 0; i < FileListDiff::kMaxDepth; ++i) deep += "d/";
+  deep += "x.bin";
+  const Strings refused = {Line("a", "a file where a folder must be"), Line(longName, "x"), Line(deep, "x")};
+  Strings list = {Line("a/b.bin", "below a"), Line("ok.bin", "fine")};
+  list.insert(list.end(), refused.begin(), refused.end());
+  ServeList(list);
+  ServeConfig(Config());
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return Done(); }));
+  EXPECT_EQ(ReadFile(GameRes("a/b.bin")), "below a");
+  EXPECT_EQ(ReadFile(GameRes("ok.bin")), "fine");
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Error, "is a folder of another listed file: " + refused[0]), 1);
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Error, "refused a list line whose path is too long or too deep"), 2);
+  EXPECT_FALSE(std::filesystem::exists(GameRes("long")));
+  EXPECT_FALSE(std::filesystem::exists(GameRes("d")));
+  EXPECT_FALSE(std::filesystem::exists(GameRes(CacheName())));
+  EXPECT_EQ(CountLogged(Engine::LogLevel::Warning, "has refused lines; not cached"), 1);
+  // The on-demand downloads know the lines that were used, and only those.
+  const auto expected = Core::ResourceDownloader::Expected("ok.bin");
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(expected->size, 4);
+  EXPECT_EQ(expected->md5, Runtime::Md5::HexOf("fine"));
+  EXPECT_TRUE(Core::ResourceDownloader::Expected("a/b.bin"));
+  EXPECT_FALSE(Core::ResourceDownloader::Expected("a"));
+  EXPECT_FALSE(Core::ResourceDownloader::Expected(deep));
+  // Not cached: the next start asks for the list again.
+  completions = 0;
+  Start();
+  ASSERT_TRUE(PumpUntil([&] { return Done(); }));
+  EXPECT_EQ(ServedCount(prefix + "/cdn/list.settings", 2), 2);
+  EXPECT_EQ(ServedCount(prefix + "/cdn/ok.bin"), 1);
+}
+
+TEST_F(LauncherUpdater2Test, TheProgressTextIsDoneOverTotalAndTheSmoothedSpeed) {
+  auto object = Engine::SceneObject::Create("Updater");
+  LauncherUpdater2* updater = object->AddComponent<LauncherUpdater2>();
+  updater->OnProgress = Core::CallBack<float, std::string>([this](float percent, std::string text) {
+    progress.emplace_back(percent, text);
+  });
+  // Downloading, with no server to start anything on: only the frame step's reports run.
+  updater->waitings.emplace_back("x", "x|m|1");
+  updater->totalBytes = 3 << 20;
+  updater->downloadThreadLimit = 8;
+  updater->downloadedSize = 3 << 19;
+  Pump(0.5);
+  updater->downloadedSize = 3 << 20;
+  Pump(0.2);  // not past 0.3 s: no report
+  Pump(0.2);
+  // 1.5 MiB in 0.5 s gives 3 MiB/s, a sixth of it after smoothing; then 1.5 MiB in 0.4 s gives 3.75 MiB/s,
+  // and (5 x 512 KiB + 3.75 MiB) / 6 is 1,092,266 bytes per second.
+  EXPECT_EQ(progress, (std::vector<std::pair<float, std::string>>{{50.0f, "1.50MB/3.00MB (512.00KB/s)"},
+                                                                   {100.0f, "3.00MB/3.00MB (1.04MB/s)"}}));
+}
+
+TEST_F(LauncherUpdater2Test, TheNetworkErrorReportNamesTheFirstHostPartTheStateAndTheReply) {
+  struct Case {
+    const char* host;
+    bool sdk;
+    const char* params;  // the JSON text the SDK gets; null: no report
+  };
+  const Case cases[] = {
+      {"https://cdn.example/list.settings", false, nullptr},
+      {"https://cdn.example:8443/v2/list.settings", true,
+       R"({"event_id":"game","event_label":"collect_sdk_network_info","desc":"RZ Game Report:ERROR","stack":"",)"
+       R"("extra":{"host":"cdn.example:8443","error":"the reply"}})"},
+      {"cdn.example/list.settings", true,
+       R"({"event_id":"game","event_label":"collect_sdk_network_info","desc":"RZ Game Report:ERROR","stack":"",)"
+       R"("extra":{"host":"cdn.example","error":"the reply"}})"},
+      {"http://", true, nullptr},
+      {"", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    if (c.sdk && !SDKModule::SDKManager::IsUseSDK()) {
+      SDKModule::SDKManager::InitSDK(true, nullptr);
+      SDKModule::SDKManager::SetIsSDKInitialized(true);
+    }
+    const std::size_t before = sdk->Calls().size();
+    LauncherUpdater2::VantrelReportNetworkError(c.host, "ERROR", "the reply");
+    Strings sent;
+    const auto calls = sdk->Calls();
+    for (std::size_t i = before; i < calls.size(); ++i)
+      if (calls[i].module == "stats" && calls[i].function == "reportNetworkInfo") sent.push_back(calls[i].params);
+    EXPECT_EQ(sent, c.params ? Strings{c.params} : Strings{});
+  }
 }
 
 TEST_F(LauncherUpdater2Test, TheLauncherRunsTheUpdaterAndCopiesItsResultsWhenItCompletes) {
