@@ -14,7 +14,8 @@
         wait         wait until the client closes; print "CLOSED <code>"
       After the steps the connection is held until the client closes it.
   ws_peer.py silent [--host H]
-      Accepts TCP connections and never answers (printed "PORT <n>").
+      Accepts TCP connections and never answers (printed "PORT <n>"); prints "DROPPED" when a client
+      closes its connection.
   ws_peer.py client URL COUNT SIZE
       The peer's own client: sends COUNT binary messages of SIZE bytes to an echo server, reading each echo
       back before the next, and prints "RATE <messages per second>".
@@ -78,7 +79,9 @@ async def silent(host):
 
     async def hold(reader, writer):
         held.append(writer)
-        await asyncio.Future()
+        while await reader.read(4096):
+            pass
+        say("DROPPED")
 
     server = await asyncio.start_server(hold, host, 0)
     say(f"PORT {server.sockets[0].getsockname()[1]}")
