@@ -4,7 +4,6 @@
 #include "core/Logger.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
-#include "core/TimerManager.h"
 #include "net/CSocketError.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ExceptionText.h"
@@ -204,24 +203,19 @@ void CSocketWSS::Disconnect() {
 }
 
 void CSocketWSS::ArmConnectTimeout(std::uint64_t attempt, float seconds) {
-  if (timeoutTimerId != 0) TimerManager::Remove(timeoutTimerId);
-  timeoutTimerId = 0;
-  if (Disposed()) return;
+  if (Disposed()) {
+    timeoutTimer.Clear();
+    return;
+  }
   auto self = std::static_pointer_cast<CSocketWSS>(shared_from_this());
-  // Unscaled time, kept when the timer list is disposed; bound weakly, so it never keeps the connection.
-  timeoutTimerId = TimerManager::AddTimer(seconds, CallBack0(self, &CSocketWSS::OnConnectTimeout), true, true, true);
-  timeoutAttempt = attempt;
+  // Bound weakly, so it never keeps the connection.
+  timeoutTimer.Arm(attempt, seconds, CallBack0(self, &CSocketWSS::OnConnectTimeout));
 }
 
-void CSocketWSS::RemoveConnectTimeout(std::uint64_t attempt) {
-  if (timeoutTimerId == 0 || timeoutAttempt != attempt) return;
-  TimerManager::Remove(timeoutTimerId);
-  timeoutTimerId = 0;
-}
+void CSocketWSS::RemoveConnectTimeout(std::uint64_t attempt) { timeoutTimer.Remove(attempt); }
 
 void CSocketWSS::OnConnectTimeout() {
-  const std::uint64_t attempt = timeoutAttempt;
-  timeoutTimerId = 0;
+  const std::uint64_t attempt = timeoutTimer.Fired();
   if (IsConnected()) return;
   {
     std::lock_guard guard(sync);
@@ -236,10 +230,7 @@ void CSocketWSS::Dispose() {
   if (Disposed()) return;
   CSocket::Dispose();
   auto self = std::static_pointer_cast<CSocketWSS>(shared_from_this());
-  ThreadHelper::QueueOnMainThread([self] {
-    if (self->timeoutTimerId != 0) TimerManager::Remove(self->timeoutTimerId);
-    self->timeoutTimerId = 0;
-  });
+  ThreadHelper::QueueOnMainThread([self] { self->timeoutTimer.Clear(); });
 }
 
 }  // namespace Core

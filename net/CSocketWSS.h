@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/CSocket.h"
+#include "net/ConnectTimeoutTimer.h"
 #include "platform/runtime/WebSocketClient.h"
 
 #include <cstdint>
@@ -68,8 +69,7 @@ class CSocketWSS : public CSocket {
   std::shared_ptr<Client> sock;      // (sync) null while disconnected; the client of the current attempt
   std::uint64_t connectAttempt = 0;  // (sync) 0; advanced by every attempt
   bool attemptSettled = true;        // (sync) true; false while the current attempt is opening
-  int timeoutTimerId = 0;            // main thread; 0 or the armed time-out's timer
-  std::uint64_t timeoutAttempt = 0;  // main thread; the attempt the armed time-out belongs to
+  ConnectTimeoutTimer timeoutTimer;        // main thread; the armed connect time-out
 };
 
 }  // namespace Core
