@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Exceptions.h"
 #include "tests/net/NetFixture.h"
+#include "tests/platform/runtime/SecureWebSocketFront.h"
 #include "tests/platform/runtime/WebSocketPeer.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,26 @@ TEST_F(CSocketWSSTest, ServerCloseWithASecondAddressReconnectsWithoutACallback) 
   ASSERT_TRUE(PumpUntil([&] { return !recorder->Errors().empty(); }));
   EXPECT_EQ(recorder->Connects(), std::vector<bool>{true});
   EXPECT_EQ(recorder->Errors(), std::vector<std::string>{"SocketError"});
+}
+
+TEST_F(CSocketWSSTest, SecureUrlTriesItsResolvedAddressesThenTheLiteralWithTheUrlHostInTheHandshake) {
+  TestSupport::SecureWebSocketFront front;
+  ASSERT_TRUE(front.Ok());
+  // The URL's host resolves to an address where nothing listens; the literal after it is nginx's.
+  AddHost("localhost", {"127.0.0.3"});
+  auto connection = NewConnection(Core::CSocketType::SOCKET_WEBSOCKET);
+  auto recorder = Recorder::Attach(connection);
+  const std::string port = std::to_string(front.Port(0));
+  connection->Connect("wss://localhost:" + port + "/moved,127.0.0.1", 0, recorder->ConnectCallBack(), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !recorder->Connects().empty(); }));
+  EXPECT_EQ(recorder->Connects(), std::vector<bool>{true});
+  EXPECT_EQ(connection->GetRemoteIPAddress()->ToString(), "127.0.0.1");
+  // Redirected by nginx to /live on the same host, which keeps the pinned address.
+  EXPECT_EQ(front.peer->LineStartingWith("OPEN"), "OPEN path=/live host=localhost:" + port + " ext=-");
+  ASSERT_TRUE(PumpUntil([&] { return recorder->FrameCount() == 1; }));
+  EXPECT_EQ(recorder->Frames()[0], (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+  connection->Disconnect();
+  EXPECT_EQ(front.peer->LineStartingWith("CLOSED"), "CLOSED 1000");
 }
 
 }  // namespace
