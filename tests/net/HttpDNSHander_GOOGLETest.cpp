@@ -2,6 +2,7 @@
 #include "net/HttpDNSHander_GOOGLE.h"
 
 #include "net/HTTPConnections.h"
+#include "net/HTTPRequest.h"
 #include "net/HttpDNS.h"
 #include "platform/runtime/TlsClient.h"
 #include "tests/net/NetFixture.h"
@@ -77,6 +78,10 @@ class HttpDNSHander_GOOGLETest : public TestSupport::NetFixture {
     delete servers;
     servers = nullptr;
   }
+  void SetUp() override {
+    NetFixture::SetUp();
+    if (servers->Ok()) WarmUp();
+  }
   void TearDown() override {
     Core::HttpDNS::SetHandler(nullptr);
     Core::HTTPConnections::FreeAllConnections();
@@ -127,6 +132,18 @@ class HttpDNSHander_GOOGLETest : public TestSupport::NetFixture {
     }
     bool Ok() const { return nginx && nginx->Running(); }
   };
+
+  // One query to completion before the concurrent ones: OpenSSL fills its lazy caches of the trusted
+  // certificate during the first verification, which then happens before every later one.
+  void WarmUp() {
+    auto uri = Runtime::Uri::TryCreate("https://127.0.0.1:" + std::to_string(servers->nginx->Port(0)) + "/resolve?name=one.test");
+    auto request = std::make_shared<Core::HTTPRequest>(*uri);
+    request->SetRequestHeader("Host", "dns.test");
+    bool done = false;
+    request->SetOnComplete(Core::HTTPRequest::RequestCallBack([&done](std::shared_ptr<Core::HTTPRequest>) { done = true; }));
+    request->Send();
+    PumpUntil([&] { return done; });
+  }
 
   std::shared_ptr<HttpDNSHander_GOOGLE> Handler() {
     const auto& ports = servers->nginx;
