@@ -13,7 +13,7 @@ namespace Core {
 class CSocketFactory {
  public:
   // A new connection of the kind: SOCKET_TCP a CSocketTCP, SOCKET_KCP a CSocketKCP, SOCKET_HTTP a
-  // CSocketHTTP. Throws Runtime::NotImplementedException for a kind this build has no transport for.
+  // CSocketHTTP, SOCKET_WEBSOCKET a CSocketWSS. Throws Runtime::NotImplementedException for a kind this build has no transport for.
   static std::shared_ptr<CSocket> CreateSocket(CSocketType type);
 };
 

@@ -5,7 +5,6 @@
 #include "core/OutsideText.h"
 #include "core/TextFormat.h"
 #include "core/ThreadHelper.h"
-#include "core/TimerManager.h"
 #include "net/CSocketError.h"
 #include "platform/runtime/Exceptions.h"
 #include "platform/runtime/ExceptionText.h"
@@ -187,24 +186,19 @@ void CSocketSocket::NextAddressOrFail() {
 }
 
 void CSocketSocket::ArmConnectTimeout(std::uint64_t attempt, float seconds) {
-  if (timeoutTimerId != 0) TimerManager::Remove(timeoutTimerId);
-  timeoutTimerId = 0;
-  if (Disposed()) return;
+  if (Disposed()) {
+    timeoutTimer.Clear();
+    return;
+  }
   auto self = std::static_pointer_cast<CSocketSocket>(shared_from_this());
-  // Unscaled time, kept when the timer list is disposed; bound weakly, so it never keeps the connection.
-  timeoutTimerId = TimerManager::AddTimer(seconds, CallBack0(self, &CSocketSocket::OnConnectTimeout), true, true, true);
-  timeoutAttempt = attempt;
+  // Bound weakly, so it never keeps the connection.
+  timeoutTimer.Arm(attempt, seconds, CallBack0(self, &CSocketSocket::OnConnectTimeout));
 }
 
-void CSocketSocket::RemoveConnectTimeout(std::uint64_t attempt) {
-  if (timeoutTimerId == 0 || timeoutAttempt != attempt) return;
-  TimerManager::Remove(timeoutTimerId);
-  timeoutTimerId = 0;
-}
+void CSocketSocket::RemoveConnectTimeout(std::uint64_t attempt) { timeoutTimer.Remove(attempt); }
 
 void CSocketSocket::OnConnectTimeout() {
-  const std::uint64_t attempt = timeoutAttempt;
-  timeoutTimerId = 0;
+  const std::uint64_t attempt = timeoutTimer.Fired();
   std::string remoteText;
   int currentPort = 0;
   {
@@ -338,10 +332,7 @@ void CSocketSocket::Dispose() {
   if (Disposed()) return;
   CSocket::Dispose();
   auto self = std::static_pointer_cast<CSocketSocket>(shared_from_this());
-  ThreadHelper::QueueOnMainThread([self] {
-    if (self->timeoutTimerId != 0) TimerManager::Remove(self->timeoutTimerId);
-    self->timeoutTimerId = 0;
-  });
+  ThreadHelper::QueueOnMainThread([self] { self->timeoutTimer.Clear(); });
 }
 
 }  // namespace Core

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/CSocket.h"
+#include "net/ConnectTimeoutTimer.h"
 #include "net/Socket_Internal.h"
 #include "platform/runtime/IPEndPoint.h"
 #include "platform/runtime/Socket.h"
@@ -98,8 +99,7 @@ class CSocketSocket : public CSocket {
   Runtime::IPEndPoint remote;             // (sync) the address in use with Port
   std::uint64_t connectAttempt = 0;       // (sync) 0; advanced by every attempt
   bool attemptSettled = true;             // (sync) true; false while the current attempt is undecided
-  int timeoutTimerId = 0;                 // main thread; 0 or the armed time-out's timer
-  std::uint64_t timeoutAttempt = 0;       // main thread; the attempt the armed time-out belongs to
+  ConnectTimeoutTimer timeoutTimer;        // main thread; the armed connect time-out
 };
 
 }  // namespace Core

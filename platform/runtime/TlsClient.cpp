@@ -38,7 +38,7 @@ std::string ErrorQueueText() {
 
 // The context every session is made from: TLS 1.2 or later, peer verification against the system's
 // roots and the added ones. Made on first use; lives until the process ends.
-SSL_CTX* SharedContext() {
+SSL_CTX* MakeSharedContext() {
   static SSL_CTX* const context = [] {
     SSL_CTX* made = SSL_CTX_new(TLS_client_method());
     if (made == nullptr) throw IOException("TLS set-up failed: " + ErrorQueueText());
@@ -65,6 +65,27 @@ SSL_CTX* SharedContext() {
 void PostHandler(std::function<void()> work) { ThreadPool::PostIo(std::move(work)); }
 
 }  // namespace
+
+SSL_CTX* TlsClient::SharedContext() { return MakeSharedContext(); }
+
+void TlsClient::PrepareSession(SSL* ssl, const std::string& serverName) {
+  bool ok = true;
+  if (auto ip = IPAddress::TryParse(serverName)) {
+    // An IP literal: matched against the certificate's IP addresses; SNI carries host names only.
+    const auto bytes = ip->GetAddressBytes();
+    ok = X509_VERIFY_PARAM_set1_ip(SSL_get0_param(ssl), bytes.data(), bytes.size()) == 1;
+  } else {
+    SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    ok = SSL_set_tlsext_host_name(ssl, serverName.c_str()) == 1 && SSL_set1_host(ssl, serverName.c_str()) == 1;
+  }
+  // SSL_set_alpn_protos answers 0 on success.
+  ok = ok && SSL_set_alpn_protos(ssl, kAlpn, sizeof kAlpn) == 0;
+  if (!ok) {
+    const std::string text = ErrorQueueText();
+    throw ArgumentException("TLS: the server name cannot be used: " + serverName + (text.empty() ? "" : " (" + text + ")"),
+                            "serverName");
+  }
+}
 
 void TlsClient::AddTrustedCertificates(const std::string& pem) {
   X509_STORE* store = SSL_CTX_get_cert_store(SharedContext());
@@ -105,23 +126,12 @@ TlsClient::TlsClient(std::shared_ptr<Socket> socket, const std::string& serverNa
   wbio_ = wbio;
   SSL_set_connect_state(ssl_);
 
-  bool ok = true;
-  if (auto ip = IPAddress::TryParse(serverName)) {
-    // An IP literal: matched against the certificate's IP addresses; SNI carries host names only.
-    const auto bytes = ip->GetAddressBytes();
-    ok = X509_VERIFY_PARAM_set1_ip(SSL_get0_param(ssl_), bytes.data(), bytes.size()) == 1;
-  } else {
-    SSL_set_hostflags(ssl_, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    ok = SSL_set_tlsext_host_name(ssl_, serverName.c_str()) == 1 && SSL_set1_host(ssl_, serverName.c_str()) == 1;
-  }
-  // SSL_set_alpn_protos answers 0 on success.
-  ok = ok && SSL_set_alpn_protos(ssl_, kAlpn, sizeof kAlpn) == 0;
-  if (!ok) {
-    const std::string text = ErrorQueueText();
+  try {
+    PrepareSession(ssl_, serverName);
+  } catch (...) {
     SSL_free(ssl_);
     ssl_ = nullptr;
-    throw ArgumentException("TLS: the server name cannot be used: " + serverName + (text.empty() ? "" : " (" + text + ")"),
-                            "serverName");
+    throw;
   }
 }
 

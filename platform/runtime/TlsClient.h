@@ -13,6 +13,7 @@
 #include <vector>
 
 struct ssl_st;
+struct ssl_ctx_st;
 struct bio_st;
 
 namespace Runtime {
@@ -43,6 +44,13 @@ class TlsClient : public std::enable_shared_from_this<TlsClient> {
   // Adds every certificate of the PEM text to the roots trusted by every session, also by sessions that
   // exist already. Throws ArgumentException when the text holds no certificate. Thread-safe.
   static void AddTrustedCertificates(const std::string& pem);
+
+  // The context every session is made from (the trust above), for other TLS users of the run time that
+  // must trust exactly the same roots. Lives until the process ends; not owned by the caller.
+  static ssl_ctx_st* SharedContext();
+  // Sets up `ssl` to verify that the certificate names `serverName` (a host name, also sent as SNI, or an
+  // IP literal) and to offer "http/1.1". Throws ArgumentException when the name cannot be used.
+  static void PrepareSession(ssl_st* ssl, const std::string& serverName);
 
   // `serverName`: the host name or IP literal the certificate must name (IPv6 with or without brackets).
   // Throws ArgumentException for a null socket or an empty name, IOException when OpenSSL cannot set up.

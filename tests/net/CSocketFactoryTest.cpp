@@ -19,7 +19,8 @@ TEST(CSocketFactoryTest, EachKindGetsItsTransportAndUnknownKindsAreRefused) {
   };
   const Case cases[] = {{CSocketType::SOCKET_TCP, "CSocketTCP"},
                          {CSocketType::SOCKET_KCP, "CSocketKCP"},
-                         {CSocketType::SOCKET_HTTP, "CSocketHTTP"}};
+                         {CSocketType::SOCKET_HTTP, "CSocketHTTP"},
+                         {CSocketType::SOCKET_WEBSOCKET, "CSocketWSS"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className);
     auto made = Core::CSocketFactory::CreateSocket(c.type);
@@ -31,7 +32,7 @@ TEST(CSocketFactoryTest, EachKindGetsItsTransportAndUnknownKindsAreRefused) {
     // The base's entry is the same factory.
     EXPECT_EQ(Core::CSocket::CreateSocket(c.type)->ClassName(), c.className);
   }
-  for (const int unknown : {3, 7}) {
+  for (const int unknown : {4, 7}) {
     EXPECT_THROW(Core::CSocketFactory::CreateSocket(static_cast<CSocketType>(unknown)), Runtime::NotImplementedException) << unknown;
     EXPECT_THROW(Core::CSocket::CreateSocket(static_cast<CSocketType>(unknown)), Runtime::NotImplementedException) << unknown;
   }
