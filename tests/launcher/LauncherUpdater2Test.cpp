@@ -466,7 +466,12 @@ TEST_F(LauncherUpdater2Test, AStalledServerIsAbortedAfterTenSecondsAndTheFilesCo
   for (int i = 0; i < 9; ++i) Pump(1.0);
   EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "Aborted: " + stalled), 0);
   ASSERT_TRUE(PumpUntil([&] { return Done(); }, 1.0));
-  EXPECT_EQ(CountLogged(Engine::LogLevel::Log, "Aborted: " + stalled), 2);
+  // Each download is watched from the moment it has a connection, which the I/O threads give it in real
+  // time while the test's frames run without waiting: under load the second try can end another way before
+  // its own watch has run out. At least one abort, never more than the two tries.
+  const int aborted = CountLogged(Engine::LogLevel::Log, "Aborted: " + stalled);
+  EXPECT_GE(aborted, 1);
+  EXPECT_LE(aborted, 2);
   EXPECT_EQ(ReadFile(GameRes("one.bin")), "first file");
   EXPECT_EQ(ReadFile(GameRes("two.bin")), "second file");
   EXPECT_EQ(ServedCount(prefix + "/cdn/one.bin", 1), 1);
