@@ -93,6 +93,9 @@ void Control::MoveReceived() {
 }
 
 void Control::UpdateRtt(std::int32_t rtt) {
+  // The timestamp is echoed by the peer, so a sample can be anything up to 2^31 ms. Past the largest
+  // timeout it says nothing more, and bounding it keeps the smoothing sums inside 32 bits.
+  rtt = std::min(rtt, static_cast<std::int32_t>(kRtoMax));
   if (rxSrtt == 0) {
     rxSrtt = rtt;
     rxRttval = rtt / 2;

@@ -193,7 +193,7 @@ TEST(ikcpTest, ReceiveRefusesAMissingOrOversizedMessageAndPeeksWithoutTaking) {
 }
 
 // A push segment of conversation kConv: header then `data`.
-Bytes Segment(std::uint8_t cmd, std::uint32_t sn, const Bytes& data, std::uint32_t conv = kConv) {
+Bytes Segment(std::uint8_t cmd, std::uint32_t sn, const Bytes& data, std::uint32_t conv = kConv, std::uint32_t ts = 0) {
   Bytes out(24);
   auto put = [&](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -202,7 +202,7 @@ Bytes Segment(std::uint8_t cmd, std::uint32_t sn, const Bytes& data, std::uint32
   out[4] = cmd;
   out[5] = 0;
   out[6] = 128;
-  put(8, 0);
+  put(8, ts);
   put(12, sn);
   put(16, 0);
   put(20, static_cast<std::uint32_t>(data.size()));
@@ -243,6 +243,38 @@ TEST(ikcpTest, HostileDatagramsAreRefusedWithoutReadingPastThem) {
   EXPECT_EQ(ikcp_input(kcp, nullptr, 100), -1);
   EXPECT_EQ(ikcp_input(kcp, reinterpret_cast<const char*>(good.data()), static_cast<long>(good.size())), 0);
   EXPECT_EQ(ikcp_peeksize(kcp), 1);
+  ikcp_release(kcp);
+}
+
+// The echoed timestamp of an acknowledgement is the peer's to choose: one far in the past is a sample of
+// nearly 2^31 ms. The smoothing must stay defined (UBSan halts on an overflow) and the timeout bounded,
+// so an unacknowledged message is still sent again within a minute.
+TEST(ikcpTest, AcknowledgementsWithForgedTimestampsKeepTheTimeoutBounded) {
+  std::vector<std::uint32_t> sent;  // times a datagram went out
+  std::uint32_t clock = 1000;
+  struct Sink {
+    std::vector<std::uint32_t>* sent;
+    std::uint32_t* clock;
+  } sink{&sent, &clock};
+  ikcpcb* kcp = ikcp_create(kConv, &sink);
+  ikcp_setoutput(kcp, [](const char*, int, ikcpcb*, void* user) {
+    auto* s = static_cast<Sink*>(user);
+    s->sent->push_back(*s->clock);
+    return 0;
+  });
+  ikcp_nodelay(kcp, 1, 0, 1, 0);
+  ikcp_update(kcp, clock);
+  for (std::uint32_t age : {0x7FFFFFF0u, 0x7FFFFFFFu, 1u, 0x40000000u, 0x7FFFFFFEu, 0x7FFFFFF0u, 0x7FFFFFF0u}) {
+    const Bytes ack = Segment(82, 12345, {}, kConv, clock - age);  // an ack of nothing we sent
+    EXPECT_EQ(ikcp_input(kcp, reinterpret_cast<const char*>(ack.data()), static_cast<long>(ack.size())), 0);
+  }
+  ASSERT_EQ(ikcp_send(kcp, "x", 1), 0);
+  for (int ms = 0; ms < 130000 && sent.size() < 3; ms += 10) {
+    clock += 10;
+    ikcp_update(kcp, clock);
+  }
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_LE(sent[1] - sent[0], 60000u + 1000u);
   ikcp_release(kcp);
 }
 
