@@ -12,7 +12,16 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::int64_t
       frames_(frames < 0 ? 0 : frames),
       pcm_(std::move(pcm)) {
   SetName(std::move(name));
+  hasSource_ = !pcm_.empty();
 }
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string, std::int64_t, int, int) { return nullptr; }
+std::shared_ptr<AudioClip> AudioClip::Decode(std::string, std::vector<std::uint8_t>) { return nullptr; }
+bool AudioClip::LoadAudioData() { return false; }
+bool AudioClip::UnloadAudioData() { return false; }
+bool AudioClip::SetData(std::span<const float>, std::int64_t) { return false; }
+void AudioClip::FailNextLoads(int) {}
+bool AudioClip::DecodeSource() { return false; }
 
 bool AudioClip::GetData(std::span<float> out, std::int64_t offsetFrames) const {
   if (offsetFrames < 0) return false;
