@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AudioBiquad.h"
 #include "platform/engine/Object.h"
 
 namespace Engine {
@@ -49,6 +50,9 @@ class AudioMixerGroup : public Object {
   std::vector<AudioMixerGroup*> children_; // non-owning: child groups, in order of adding
   bool hasLowPass_ = false;                // false; the group filters its sum
   int index_ = 0;                          // 0; position in the mixer's pre-order list of groups
+  std::vector<float> bus_;                 // empty; the render's sum for this group, stereo, grows only
+  AudioBiquad lowPass_;                    // the render's low-pass section for this group
+  float lastGain_ = -1;                    // -1 (none yet); the last block's linear gain, to ramp from
 };
 
 }  // namespace Engine

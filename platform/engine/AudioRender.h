@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-// At the start of each frame (FrameDriver.h, phase 2) the render mixes exactly that frame's worth of
+// At the start of each frame (FrameDriver.h, phase 1) the render mixes exactly that frame's worth of
 // audio: the unscaled delta x 48000 sample frames, the fractional remainder carried into the next frame,
 // so a run on the manual clock is sample-exact and repeats itself. At most one second is mixed in one
 // frame; the rest of a longer frame is dropped, as the fixed steps drop their backlog. Per source: clip
@@ -31,6 +31,9 @@ class AudioRender {
   // The frame driver's reset: stops the WAV output, forgets the remainder, the block and the counters,
   // and the listeners' and sources' registries' stale entries; clip load failures are off again.
   static void ResetState();
+
+ private:
+  class Access;
 };
 
 }  // namespace Engine
