@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/engine/AudioRender.h"
 #include "platform/engine/ContentState.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/Time.h"
@@ -153,6 +154,7 @@ void FrameDriver::RunFrame() {
   c.frameCount += 1;
   c.deltaTime = c.unscaledDelta * c.timeScale;
   c.time += c.deltaTime;
+  AudioRender::RenderFrame(c.unscaledDelta);
 
   // 2. Console.
   LogConsole::DeliverPending();
@@ -243,6 +245,7 @@ void FrameDriver::Reset() {
   world.routines.clear();
   world.updateOrder.clear();
   world.clocks = World::Clocks{};  // manual clock at 0, time scale 1, unpaced
+  AudioRender::ResetState();
 }
 
 // Time reads the clocks the driver keeps.

@@ -8,7 +8,8 @@ namespace Engine {
 // Phase order of one frame (every component callback maps onto it):
 //  1. Clocks: the frame count goes up by one; the unscaled delta is the real time elapsed since the
 //     previous frame began (since start-up for the first frame); scaled time advances by delta x
-//     time scale.
+//     time scale. Then the audio render (AudioRender.h) mixes this frame's block: unscaled delta x
+//     48000 sample frames, with the sources as the previous frame left them.
 //  2. Console: log messages written on other threads since the previous frame reach the listeners.
 //  3. Fixed steps: while the fixed clock is at least one step behind scaled time (at most 10 steps a
 //     frame, the rest of the backlog is dropped), one step: OnFixedStep of every live started
@@ -47,7 +48,8 @@ class FrameDriver {
 
   // Tests: destroys every object now, drops pending invocations and routines, drops pending asynchronous
   // operations, unloads every asset bundle with its objects and the built-in resources, goes back to the
-  // start-up scene, sets time back to 0 with time scale 1, and selects the manual clock.
+  // start-up scene, sets time back to 0 with time scale 1, selects the manual clock, and resets the audio
+  // render's counters and outputs.
   static void Reset();
 };
 

@@ -21,11 +21,13 @@
 #include "platform/android/SceneMessenger.h"
 #include "platform/crashreport/CrashReportClient.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AudioRender.h"
 #include "platform/engine/Caching.h"
 #include "platform/engine/EngineSettings.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/PreferenceStore.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
@@ -55,6 +57,8 @@ namespace TestSupport {
 void ResetProcessState() {
   // The scene: every object and component, pending operations, bundles, the start-up scene, the clocks.
   Engine::FrameDriver::Reset();
+  Engine::AudioRender::ResetState();
+  Engine::Random::Reset();
   // Pool work still running could write to the state reset below.
   Runtime::ThreadPool::WaitForIdle();
 

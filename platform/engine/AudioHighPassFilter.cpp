@@ -1,0 +1,17 @@
+// The high-pass filter component.
+#include "platform/engine/AudioHighPassFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+void AudioHighPassFilter::SetCutoffFrequency(float hz) {
+  if (!std::isnan(hz)) cutoff_ = std::clamp(hz, 10.0f, 22000.0f);
+}
+
+void AudioHighPassFilter::SetHighpassResonanceQ(float q) {
+  if (!std::isnan(q)) resonance_ = std::clamp(q, 1.0f, 10.0f);
+}
+
+}  // namespace Engine
