@@ -24,6 +24,7 @@
 #include "platform/engine/Caching.h"
 #include "platform/engine/EngineSettings.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/GL.h"
 #include "platform/engine/GUI.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/PreferenceStore.h"
@@ -136,6 +137,7 @@ void ResetProcessState() {
   Engine::RenderTexture::ResetPool();
   Engine::SystemInfo::Reset();
   Engine::GUI::Reset();
+  Engine::GL::Reset();
 
   // platform/runtime
   Runtime::ThreadPool::SetUnhandledExceptionHook({});
