@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/ContentState.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/Time.h"
@@ -190,6 +191,7 @@ void FrameDriver::RunFrame() {
 
   // 6. Late update.
   EachLiveStarted("OnLateUpdate", [](Component& component) { World::LateUpdate(component); });
+  Camera::RenderAll();
 
   // 7. Deferred destroys.
   RunDestroys();

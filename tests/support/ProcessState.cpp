@@ -29,6 +29,7 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/QualitySettings.h"
+#include "platform/engine/RenderLog.h"
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
@@ -138,6 +139,7 @@ void ResetProcessState() {
   Engine::SystemInfo::Reset();
   Engine::GUI::Reset();
   Engine::GL::Reset();
+  Engine::RenderLog::Reset();
 
   // platform/runtime
   Runtime::ThreadPool::SetUnhandledExceptionHook({});
