@@ -21,10 +21,12 @@
 #include "platform/android/SceneMessenger.h"
 #include "platform/crashreport/CrashReportClient.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Caching.h"
 #include "platform/engine/EngineSettings.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/GL.h"
+#include "platform/engine/Graphics.h"
 #include "platform/engine/GUI.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/PreferenceStore.h"
@@ -139,6 +141,8 @@ void ResetProcessState() {
   Engine::SystemInfo::Reset();
   Engine::GUI::Reset();
   Engine::GL::Reset();
+  Engine::Camera::ResetRenderCallbacks();
+  Engine::Graphics::ClearLog();
   Engine::RenderLog::Reset();
 
   // platform/runtime

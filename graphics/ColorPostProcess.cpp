@@ -1,0 +1,27 @@
+// Colour lookup and vignette.
+#include "graphics/ColorPostProcess.h"
+
+#include "graphics/QualityTier.h"
+#include "platform/engine/Graphics.h"
+
+bool ColorPostProcess::CanRun() const {
+  // A table without a size would make its parameters infinite.
+  return Usable(material) && LutTex && !LutTex->IsDestroyed() && LutTex->Width() > 0 && LutTex->Height() > 0;
+}
+
+void ColorPostProcess::OnEnable() { Gate(Core::QualityTier::Allows(Core::QualityTier::Medium) && CanRun()); }
+
+void ColorPostProcess::OnRenderImage(const std::shared_ptr<Engine::RenderTexture>& source,
+                                     const std::shared_ptr<Engine::RenderTexture>& destination) {
+  if (!CanRun()) {
+    CopyThrough(source, destination);
+    return;
+  }
+  const auto width = static_cast<float>(LutTex->Width()), height = static_cast<float>(LutTex->Height());
+  material->SetTexture("_LutTex", LutTex);
+  material->SetVector("_LutParam", {1.0f / width, 1.0f / height, height - 1.0f, 1.0f});
+  material->SetColor("_Tint", VignetteColor);
+  material->SetFloat("_VignetteIntensity", VignetteIntensity);
+  material->SetFloat("_Smooth", VignetteSmoothness);
+  Engine::Graphics::Blit(source, destination, material, -1);
+}
