@@ -3,11 +3,11 @@
 
 #include <memory>
 
+#include "graphics/ReflectionCameras.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/CameraCallbacks.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/RenderTexture.h"
-#include "graphics/ReflectionCameras.h"
 
 // Main thread; the pass runs when the engine is about to draw this object for a camera. Each viewer camera
 // gets a stand-alone hidden reflection camera "Mirror Camera"; those of viewers that are gone are destroyed

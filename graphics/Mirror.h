@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/ReflectionCameras.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/CameraCallbacks.h"
 #include "platform/engine/Component.h"
@@ -11,7 +12,6 @@
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/Skybox.h"
-#include "graphics/ReflectionCameras.h"
 
 // Main thread; the pass runs when the engine is about to draw this object for a camera. The reflection
 // camera is a hidden child "MirrorCamera" of the viewer camera, shared by every mirror reflecting for it.

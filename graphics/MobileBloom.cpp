@@ -7,6 +7,15 @@
 #include "platform/engine/Graphics.h"
 #include "platform/engine/Screen.h"
 
+// Property ids, resolved once for the class.
+namespace {
+const int BlurAmountId = Engine::Shader::PropertyToID("_BlurAmount");
+const int BloomColorId = Engine::Shader::PropertyToID("_BloomColor");
+const int BloomAmountId = Engine::Shader::PropertyToID("_BloomAmount");
+const int ThresholdId = Engine::Shader::PropertyToID("_Threshold");
+const int BloomTexId = Engine::Shader::PropertyToID("_BloomTex");
+}  // namespace
+
 using Engine::RenderTexture;
 
 void MobileBloom::OnEnable() { Gate(Core::QualityTier::Allows(Core::QualityTier::Medium) && Usable(material)); }
@@ -17,10 +26,10 @@ void MobileBloom::OnRenderImage(const std::shared_ptr<RenderTexture>& source,
     CopyThrough(source, destination);
     return;
   }
-  material->SetFloat("_BlurAmount", BlurAmount);
-  material->SetColor("_BloomColor", BloomColor);
-  material->SetFloat("_BloomAmount", BloomAmount);
-  material->SetFloat("_Threshold", BloomThreshold);
+  material->SetFloat(BlurAmountId, BlurAmount);
+  material->SetColor(BloomColorId, BloomColor);
+  material->SetFloat(BloomAmountId, BloomAmount);
+  material->SetFloat(ThresholdId, BloomThreshold);
 
   std::vector<std::shared_ptr<RenderTexture>> taken;
   // A temporary at 1/divisor of the screen, without depth, in the source's format.
@@ -78,7 +87,7 @@ void MobileBloom::OnRenderImage(const std::shared_ptr<RenderTexture>& source,
     default:
       break;
   }
-  material->SetTexture("_BloomTex", blurred);
+  material->SetTexture(BloomTexId, blurred);
   blit(source, destination, 2);
   for (const auto& texture : taken) RenderTexture::ReleaseTemporary(texture);
 }

@@ -69,16 +69,16 @@ void RZ_NewBloom::OnPostRender() {
   auto blend = [night](float day, float atNight) { return day + (atNight - day) * night; };
   const float blur = blend(blurSize, blurSize_N);
   Engine::ShaderGlobals::SetGlobalFloat("_GlobalBloomFactor", blend(GlobalBloomFactor, GlobalBloomFactor_N));
-  material->SetFloat("_LuminanceThreshold", blend(luminanceThreshold, luminanceThreshold_N));
-  material->SetFloat("_BloomIntensity", blend(intensity, intensity_N));
+  material->SetFloat(luminanceThresholdId, blend(luminanceThreshold, luminanceThreshold_N));
+  material->SetFloat(bloomIntensityId, blend(intensity, intensity_N));
 
   Engine::Graphics::Blit(source, a, material, 0);
   for (int i = 0; i < iterations; ++i) {
-    material->SetFloat("_BlurSize", blur * static_cast<float>(i) + 1.0f);
+    material->SetFloat(blurSizeId, blur * static_cast<float>(i) + 1.0f);
     Engine::Graphics::Blit(a, b, material, 1);
     Engine::Graphics::Blit(b, a, material, 2);
   }
-  material->SetTexture("_BlurTex", a);
+  material->SetTexture(blurTexId, a);
   Engine::Graphics::Blit(source, screen, material, 3);
   RenderTexture::ReleaseTemporary(a);
   RenderTexture::ReleaseTemporary(b);

@@ -39,6 +39,11 @@ class RZ_NewBloom : public ImageEffect {
   // Gives the camera its usual target back and returns the render target to the pool.
   void ReturnRenderTarget();
 
+  // Property ids, resolved once per instance.
+  int luminanceThresholdId = Engine::Shader::PropertyToID("_LuminanceThreshold");
+  int bloomIntensityId = Engine::Shader::PropertyToID("_BloomIntensity");
+  int blurSizeId = Engine::Shader::PropertyToID("_BlurSize");
+  int blurTexId = Engine::Shader::PropertyToID("_BlurTex");
   std::shared_ptr<Engine::RenderTexture> renderTarget;    // null; the temporary the camera renders into this frame
   std::shared_ptr<Engine::Texture> usualTarget;           // null; the camera's target before (null: the screen)
 };

@@ -8,6 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/vector_angle.hpp>
 
+#include "platform/engine/Animation.h"
+#include "platform/engine/AnimationClip.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -244,6 +246,39 @@ TEST_F(HeadLookControllerTest, ForeignBonesDisableTheComponentAndMissingBonesAre
   Engine::SceneObject::DestroyNow(man.head.Get());
   Engine::FrameDriver::Step(1.0 / 30);
   EXPECT_EQ(man.look->segments[0].angleH, 0);
+}
+
+TEST_F(HeadLookControllerTest, TheBendGoesOnTopOfThePoseTheAnimationSetsEachFrame) {
+  // Yaw of the head's forward, degrees.
+  auto yaw = [](const Character& man) {
+    const Vector3 f = man.head->GetTransform()->Forward();
+    return std::atan2(f.x, f.z) * 180 / 3.14159265f;
+  };
+  for (bool animated : {true, false}) {
+    SCOPED_TRACE(animated ? "animated" : "not animated");
+    Character man;
+    if (animated) {
+      // A looping idle that holds the head straight: the animation poses it every frame, before the bend.
+      auto clip = std::make_shared<Engine::AnimationClip>("idle");
+      Engine::TransformTrack head;
+      head.path = "rotate/hips/spine/head";
+      head.rotations = {{0, Quaternion::Identity()}, {1, Quaternion::Identity()}};
+      clip->SetTrack(head);
+      clip->SetWrapMode(Engine::WrapMode::Loop);
+      man.root->AddComponent<Engine::Animation>()->SetClip(clip);
+    }
+    man.Segment(man.head.Get(), man.head.Get()).responsiveness = 1000;
+    man.look->target = {5, 1.6f, 0};
+    man.look->StartLook();
+    Engine::FrameDriver::Step(1.0 / 30);
+    EXPECT_NEAR(yaw(man), 60, 0.05f);
+    Engine::FrameDriver::StepFrames(3);
+    // Posed afresh each frame the head stays at the bend; without animation the bends pile up.
+    if (animated)
+      EXPECT_NEAR(yaw(man), 60, 0.05f);
+    else
+      EXPECT_GT(std::fabs(yaw(man) - 60), 10);
+  }
 }
 
 }  // namespace
