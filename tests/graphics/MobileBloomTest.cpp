@@ -1,6 +1,8 @@
 // The mobile bloom's blur chain per pass count, its material contract, and every temporary returned.
 #include "graphics/MobileBloom.h"
 
+#include "platform/engine/RenderLog.h"
+#include "platform/engine/Time.h"
 #include "tests/graphics/EffectFixture.h"
 
 namespace {
@@ -88,6 +90,29 @@ TEST_F(MobileBloomTest, AMaterialLostAfterEnablingCopiesTheImageThrough) {
   ASSERT_EQ(Blits().size(), 1u);
   EXPECT_EQ(Blits()[0].destination, nullptr);
   EXPECT_EQ(Engine::RenderTexture::LiveTemporaryCount(), 0);
+}
+
+TEST_F(MobileBloomTest, AFrameLogsTheDrawAndTheBlitChainAndEndsWithNoTemporaryOut) {
+  Engine::QualitySettings::SetQualityLevel(1);
+  auto* camera = MakeCamera();
+  camera->Owner()->SetActive(false);
+  auto* bloom = camera->Owner()->AddComponent<MobileBloom>();
+  bloom->material = MakeMaterial(3);
+  camera->Owner()->SetActive(true);
+  for (int frame = 0; frame < 3; ++frame) {
+    Engine::FrameDriver::Step();
+    int blits = 0;
+    for (const auto& entry : Engine::RenderLog::Entries())
+      if (entry.kind == Engine::RenderLogEntry::Kind::Blit) {
+        ++blits;
+        EXPECT_EQ(entry.cameraId, camera->InstanceId());
+        EXPECT_EQ(entry.frame, Engine::Time::FrameCount());
+      }
+    EXPECT_EQ(blits, 4);  // three passes: bright pass, two blurs, the composite
+    EXPECT_EQ(Engine::RenderTexture::LiveTemporaryCount(), 0);
+  }
+  // Three a frame: the image the camera drew and the two blur targets.
+  EXPECT_EQ(Engine::RenderTexture::TemporariesTaken(), 9);
 }
 
 }  // namespace
