@@ -211,6 +211,50 @@ TEST_F(MirrorTest, ATiltedMirrorFacesFromTheCameraAndFollowsIt) {
   }
 }
 
+TEST_F(MirrorTest, CameraModesAndTheSkyAreCopiedFromTheViewerWhichStaysUntouched) {
+  struct Case {
+    const char* what;
+    Engine::CameraClearFlags viewerClears;
+    bool viewerSky;         // the viewer has a skybox component
+    bool skyMaterial;       // and it has a material
+    Engine::CameraClearFlags reflectionClears;  // what the reflection camera clears with afterwards
+    bool reflectionSkyOn;   // its skybox component is enabled
+  };
+  const Case cases[] = {
+      {"sky with material", Engine::CameraClearFlags::Skybox, true, true, Engine::CameraClearFlags::Skybox, true},
+      {"sky without material", Engine::CameraClearFlags::Skybox, true, false, Engine::CameraClearFlags::Skybox, false},
+      {"no sky component", Engine::CameraClearFlags::Skybox, false, false, Engine::CameraClearFlags::Skybox, false},
+      {"solid colour", Engine::CameraClearFlags::SolidColor, false, false, Engine::CameraClearFlags::SolidColor, true},
+      // Depth only: just the background colour is copied; the reflection keeps its own clear mode.
+      {"depth only", Engine::CameraClearFlags::Depth, false, false, Engine::CameraClearFlags::Skybox, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* viewer = MakeViewer({0, 3, -6}, {25, 0, 0});
+    viewer->SetClearFlags(c.viewerClears);
+    viewer->SetBackgroundColor({0.1f, 0.2f, 0.3f, 1});
+    viewer->SetFieldOfView(42);
+    viewer->SetFarClipPlane(321);
+    auto skyMaterial = MakeMaterial(1);
+    if (c.viewerSky) viewer->Owner()->AddComponent<Engine::Skybox>()->material = c.skyMaterial ? skyMaterial : nullptr;
+    auto* mirror = MakeMirrorObject<Mirror>("floor", {}, {MakeMaterial(1, {"_Ref"})});
+    mirror->cam = Engine::Handle<Engine::Camera>(viewer);
+    viewer->Render();
+    auto* reflection = mirror->ReflectionCameraFor(viewer);
+    ASSERT_NE(reflection, nullptr);
+    EXPECT_EQ(reflection->ClearFlags(), c.reflectionClears);
+    EXPECT_EQ(reflection->BackgroundColor(), (Engine::Color{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_EQ(reflection->FieldOfView(), 42);
+    EXPECT_EQ(reflection->FarClipPlane(), 321);
+    auto* sky = reflection->Owner()->GetComponent<Engine::Skybox>();
+    EXPECT_EQ(sky->Enabled(), c.reflectionSkyOn);
+    if (c.skyMaterial) EXPECT_EQ(sky->material, skyMaterial);
+    EXPECT_EQ(viewer->ClearFlags(), c.viewerClears);
+    Engine::SceneObject::DestroyNow(mirror->Owner());
+    Engine::SceneObject::DestroyNow(viewer->Owner());
+  }
+}
+
 using BakeMirrorTest = MirrorTest;
 
 TEST_F(BakeMirrorTest, ReflectsForWhicheverCameraRendersIt) {
