@@ -81,7 +81,7 @@ bool Camera::Sees(const Renderer& renderer) const {
   return !OutsideView(renderer.WorldBounds(), ProjectionMatrix() * WorldToCameraMatrix());
 }
 
-void Camera::Render() {
+void Camera::DrawRenderers(int targetId) {
   int frame = Time::FrameCount();
   RenderLog::BeginPass(frame);
   SceneObject* owner = Owner();
@@ -100,7 +100,7 @@ void Camera::Render() {
         entry.frame = frame;
         entry.cameraId = InstanceId();
         entry.cameraName = owner != nullptr ? owner->Name() : std::string();
-        entry.targetId = target_ != nullptr ? target_->InstanceId() : 0;
+        entry.targetId = targetId;
         entry.rendererId = renderer->InstanceId();
         entry.objectName = object->Name();
         entry.meshId = mesh->InstanceId();

@@ -2,6 +2,7 @@
 // records what each camera draws in the render log.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,18 @@
 namespace Engine {
 
 class Renderer;
+
+// The engine's depth-texture flags a camera renders.
+struct DepthTextureMode {
+  static constexpr int None = 0;
+  static constexpr int Depth = 1;
+  static constexpr int DepthNormals = 2;
+  static constexpr int MotionVectors = 4;
+};
+// How a camera lights what it draws.
+enum class RenderingPath { UsePlayerSettings = -1, VertexLit = 0, Forward = 1, DeferredLighting = 2, DeferredShading = 3 };
+// Whether opaque objects are sorted by distance before drawing.
+enum class OpaqueSortMode { Default = 0, FrontToBack = 1, NoDistanceSort = 2 };
 
 // What a camera clears before drawing.
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -59,9 +72,39 @@ class Camera : public Component {
   // front of the camera.
   Vector3 WorldToViewportPoint(const Vector3& world) const;
 
+  // Render settings the headless engine records for the system to set and read back.
+  int DepthTextureMode() const { return depthTextureMode_; }
+  void SetDepthTextureMode(int mode) { depthTextureMode_ = mode; }
+  bool UseOcclusionCulling() const { return useOcclusionCulling_; }
+  void SetUseOcclusionCulling(bool use) { useOcclusionCulling_ = use; }
+  RenderingPath GetRenderingPath() const { return renderingPath_; }
+  void SetRenderingPath(RenderingPath path) { renderingPath_ = path; }
+  OpaqueSortMode GetOpaqueSortMode() const { return opaqueSortMode_; }
+  void SetOpaqueSortMode(OpaqueSortMode mode) { opaqueSortMode_ = mode; }
+  bool ForceIntoRenderTexture() const { return forceIntoRenderTexture_; }
+  void SetForceIntoRenderTexture(bool force) { forceIntoRenderTexture_ = force; }
+  bool AllowHDR() const { return allowHDR_; }
+  void SetAllowHDR(bool allow) { allowHDR_ = allow; }
+  bool AllowMSAA() const { return allowMSAA_; }
+  void SetAllowMSAA(bool allow) { allowMSAA_ = allow; }
+  bool AllowDynamicResolution() const { return allowDynamicResolution_; }
+  void SetAllowDynamicResolution(bool allow) { allowDynamicResolution_ = allow; }
+
+  // The camera rendering now (inside Render, the innermost one), or null.
+  static Camera* Current();
+  // The engine's global notifications around every camera's drawing (after the camera's own pre-render
+  // callbacks, and after its own post-render callbacks). Return an id for the removal.
+  static int AddPreRenderListener(std::function<void(Camera*)> listener);
+  static int AddPostRenderListener(std::function<void(Camera*)> listener);
+  static void RemovePreRenderListener(int id);
+  static void RemovePostRenderListener(int id);
+  // Tests: no listeners.
+  static void ResetRenderCallbacks();
+
   // Whether a renderer would be drawn by this camera now (enabled, live, in the mask, has a mesh, in view).
   bool Sees(const Renderer& renderer) const;
-  // Draws every renderer it sees into the render log, now, whether or not the camera is enabled.
+  // Draws every renderer it sees into the render log, now, whether or not the camera is enabled, with
+  // the callbacks of CameraCallbacks.h around the drawing (and its image chain).
   void Render();
 
   // Enabled cameras on active objects, by depth (lower first), ties in order of creation.
@@ -70,6 +113,9 @@ class Camera : public Component {
   static void RenderAll();
 
  private:
+  // The drawing step of Render: every renderer seen, into the target of id `targetId` (0: the screen).
+  void DrawRenderers(int targetId);
+
   float depth_ = 0;                                    // 0; drawing order among cameras, lower first
   int cullingMask_ = -1;                               // all layers; bit n draws objects on layer n
   float fieldOfView_ = 60;                             // 60; vertical, degrees
@@ -81,6 +127,14 @@ class Camera : public Component {
   std::shared_ptr<Texture> target_;                    // null: draws to the screen
   CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;  // skybox
   Color background_{0.19f, 0.3f, 0.47f, 0};            // the clear colour
+  int depthTextureMode_ = 0;                           // 0 (DepthTextureMode::None); depth textures rendered
+  bool useOcclusionCulling_ = true;                    // true; occluded objects skipped
+  RenderingPath renderingPath_ = RenderingPath::UsePlayerSettings;  // the player's setting
+  OpaqueSortMode opaqueSortMode_ = OpaqueSortMode::Default;         // default sorting
+  bool forceIntoRenderTexture_ = false;                // false; always renders through a texture
+  bool allowHDR_ = true;                               // true; high dynamic range
+  bool allowMSAA_ = true;                              // true; multisampling
+  bool allowDynamicResolution_ = false;                // false; dynamic resolution
   bool customView_ = false;                            // false; view set by hand
   Matrix4x4 view_;                                     // the hand-set view
   bool customProjection_ = false;                      // false; projection set by hand

@@ -12,7 +12,7 @@ namespace Engine {
 
 // One thing drawn.
 struct RenderLogEntry {
-  enum class Kind { Draw = 0 };  // a renderer's submesh drawn by a camera
+  enum class Kind { Draw = 0, Blit = 1 };  // a renderer's submesh drawn by a camera; a full-screen blit
   Kind kind = Kind::Draw;        // Draw; what happened
   int frame = 0;                 // 0; Time::FrameCount() when it was drawn
   int cameraId = 0;              // 0; instance id of the camera
@@ -23,6 +23,8 @@ struct RenderLogEntry {
   int meshId = 0;                // 0; instance id of the mesh drawn
   std::string meshName;          // empty; its name
   int submesh = 0;               // 0; submesh drawn
+  int sourceId = 0;              // 0; Blit: instance id of the texture read (0: none)
+  int pass = -1;                 // -1; Blit: the material pass, -1 for all passes or a plain copy
   MaterialSnapshot material;     // the material as it was when drawn
   Matrix4x4 localToWorld = Matrix4x4::Identity();  // the renderer's object-to-world matrix when drawn
 };

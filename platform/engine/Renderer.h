@@ -8,6 +8,7 @@
 #include "platform/engine/Bounds.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Material.h"
+#include "platform/engine/MaterialPropertyBlock.h"
 #include "platform/engine/Matrix4x4.h"
 #include "platform/engine/Mesh.h"
 
@@ -26,6 +27,11 @@ class Renderer : public Component {
   // Replaces the first material (the list becomes one entry when it was empty).
   void SetSharedMaterial(std::shared_ptr<Material> material);
 
+  // Per-renderer overrides drawn on top of the shared materials: a copy of `block` is kept (an empty
+  // block clears them). Null when none is set.
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+  const MaterialPropertyBlock* PropertyBlock() const { return propertyBlock_.IsEmpty() ? nullptr : &propertyBlock_; }
+
   // The mesh this renderer draws, or null.
   virtual std::shared_ptr<Mesh> DrawnMesh() const = 0;
   // The axis-aligned world box around what it draws (a zero box at its position without a mesh).
@@ -39,6 +45,7 @@ class Renderer : public Component {
  private:
   friend class Camera;
   std::vector<std::shared_ptr<Material>> materials_;  // empty; shared materials, one per submesh
+  MaterialPropertyBlock propertyBlock_;               // empty; per-renderer overrides
   int visibleFrame_ = -1;                             // -1; frame of the latest pass that drew it
 };
 

@@ -22,17 +22,25 @@
 #include "platform/crashreport/CrashReportClient.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AudioRender.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Caching.h"
 #include "platform/engine/EngineSettings.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/GL.h"
+#include "platform/engine/Graphics.h"
+#include "platform/engine/GUI.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/QualitySettings.h"
 #include "platform/engine/RenderLog.h"
+#include "platform/engine/RenderTexture.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ShaderGlobals.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/SplashScreen.h"
+#include "platform/engine/SystemInfo.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/ThreadPool.h"
 #include "platform/script/MetadataImages.h"
@@ -131,6 +139,14 @@ void ResetProcessState() {
   Engine::Caching::Reset();
   Engine::Application::Reset();
   Engine::LogConsole::Reset();
+  Engine::QualitySettings::Reset();
+  Engine::ShaderGlobals::Reset();
+  Engine::RenderTexture::ResetPool();
+  Engine::SystemInfo::Reset();
+  Engine::GUI::Reset();
+  Engine::GL::Reset();
+  Engine::Camera::ResetRenderCallbacks();
+  Engine::Graphics::ClearLog();
   Engine::RenderLog::Reset();
 
   // platform/runtime
