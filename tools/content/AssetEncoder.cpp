@@ -7,6 +7,7 @@
 
 #include "package/BundleNaming.h"
 #include "platform/runtime/TextUtil.h"
+#include "tools/content/AudioConfigAssets.h"
 
 namespace Tools {
 namespace {
@@ -167,6 +168,7 @@ void EncodeBody(const nlohmann::json& spec, AssetKind kind, const std::string& n
       return;
     }
     case AssetKind::Settings: {
+      ValidateAudioConfig(spec.at("class").get<std::string>(), name, spec.value("fields", nlohmann::json::object()));
       body.Text(spec.at("class").get<std::string>());
       body.Text(out.Fields(spec.value("fields", nlohmann::json::object())).dump());
       return;

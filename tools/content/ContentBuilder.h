@@ -42,7 +42,10 @@ namespace Tools {
 //                           "colors": {name: [r, g, b, a]}, "textures": {name: REF}
 //                "object"   "root": NODE (its name defaults to N)
 //                "scene"    "roots": [NODE...]
-//                "settings" "class": the settings type name, "fields": {...}
+//                "settings" "class": the settings type name, "fields": {...}; the audio middleware's
+//                           configurations (SoundBank, AudioInitSettings, ...) use its field names,
+//                           enumerations by member name and references as {"$asset": N}, and are run
+//                           through their editor validation first (AudioConfigAssets.h)
 //   NODE:        {"name", "active" (true), "layer" (0), "components": [{"type", "enabled" (true),
 //                "fields": {...}}], "children": [NODE...]}
 //   REF:         an asset name of the same bundle, or {"asset": N, "bundle": file or path, "type": T};
