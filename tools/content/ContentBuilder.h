@@ -34,7 +34,8 @@ namespace Tools {
 //                "texture"  "width", "height", "format" ("RGBA32"), "file" (raw pixel bytes, optional)
 //                "sprite"   "texture": REF, "rect": [x, y, w, h], "pivot": [x, y] ([0.5, 0.5]),
 //                           "pixelsPerUnit" (100)
-//                "audio"    "file": a 16-bit PCM WAVE file, or "channels" (1), "frequency" (44100),
+//                "audio"    "file": a 16-bit PCM WAVE file, or an OGG or FLAC file (by its
+//                           extension, stored as it is), or "channels" (1), "frequency" (44100),
 //                           "frames" (0) for silence
 //                "shader"   "properties", "keywords", "passes": lists of texts; N is the shader's name
 //                "material" "shader": a shader name (found in any bundle of the build, this one first;
