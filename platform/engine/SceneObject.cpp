@@ -13,6 +13,7 @@ SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
 Handle<SceneObject> SceneObject::Create(const std::string& name) {
   std::shared_ptr<SceneObject> object(new SceneObject(name));
+  object->transform_ = std::shared_ptr<Transform>(new Transform(object.get()));
   World::Get().objects.push_back(object);
   return Handle<SceneObject>(std::weak_ptr<SceneObject>(object));
 }
@@ -70,16 +71,18 @@ void SceneObject::KeepAcrossLoads() {
   kept_ = true;
 }
 
-void SceneObject::SetParent(SceneObject* parent) {
+void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   if (parent == parent_ || parent == this || IsDestroyed()) return;
   for (SceneObject* p = parent; p != nullptr; p = p->parent_)
     if (p == this) return;  // would make a cycle
+  Transform::WorldPose pose = transform_->CaptureWorldPose();
   if (parent_ != nullptr) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   parent_ = parent;
   if (parent_ != nullptr) parent_->children_.push_back(this);
+  if (keepWorldPose) transform_->RestoreWorldPose(pose);
   World::RefreshTree(*this);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
 
 namespace Engine {
 
@@ -42,8 +43,12 @@ class SceneObject : public Object {
   bool KeptAcrossLoads() const;
   void KeepAcrossLoads();
 
+  // The object's pose; every object has one for its whole life.
+  Transform* GetTransform() const { return transform_.get(); }
+
   SceneObject* Parent() const { return parent_; }
-  void SetParent(SceneObject* parent);
+  // Reparents (null: to the root); `keepWorldPose` keeps the world pose by changing the local one.
+  void SetParent(SceneObject* parent, bool keepWorldPose = true);
   const std::vector<SceneObject*>& Children() const { return children_; }
   // The direct child with this name, or null.
   SceneObject* FindChild(const std::string& name) const;
@@ -93,6 +98,7 @@ class SceneObject : public Object {
   SceneObject* parent_ = nullptr;                      // non-owning; the registry owns every object
   std::vector<SceneObject*> children_;                 // non-owning, in order of parenting
   std::vector<std::shared_ptr<Component>> components_; // owned, in order of adding
+  std::shared_ptr<Transform> transform_;               // owned; made with the object, never null
 };
 
 }  // namespace Engine
