@@ -361,6 +361,24 @@ TEST_F(AudioRenderTest, ABlockReaderOnTheObjectSeesAndMayChangeEachBlock) {
   EXPECT_EQ(reader->blocks, 1);
 }
 
+class SelfDestroyer : public Engine::Component, public Engine::AudioBlockReader {
+ public:
+  void OnAudioBlock(std::span<float>, int) override { SceneObject::DestroyNow(Owner()); }
+};
+
+TEST_F(AudioRenderTest, ABlockReaderThatDestroysItsObjectEndsOnlyThatSource) {
+  auto* kept = MakeSource(TestSupport::LevelClip(0.5f, 48000), "kept");
+  auto* gone = MakeSource(TestSupport::LevelClip(0.5f, 48000), "gone");
+  gone->Owner()->AddComponent<SelfDestroyer>();
+  kept->Play();
+  gone->Play();
+  FrameDriver::Step(1.0 / 60);
+  EXPECT_EQ(SceneObject::Find("gone"), nullptr);
+  EXPECT_NEAR(AudioRender::LastBlock()[0], 0.5 * std::cos(std::numbers::pi / 4), 1e-6);
+  FrameDriver::Step(1.0 / 60);
+  EXPECT_EQ(kept->TimeSamples(), 1600);
+}
+
 TEST_F(AudioRenderTest, SpectrumPeaksAtTheToneUnderABlackmanWindow) {
   auto* source = MakeSource(TestSupport::ToneClip(3000, 0.5f, 96000));
   source->Play();
