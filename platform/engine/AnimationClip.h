@@ -16,7 +16,7 @@ class SceneObject;
 enum class WrapMode { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
 
 template <class T>
-struct Keyframe {
+struct PoseKey {
   float time = 0;  // 0; seconds into the clip
   T value{};       // the value at that time
 };
@@ -26,9 +26,9 @@ struct Keyframe {
 // Keys are kept sorted by time.
 struct TransformTrack {
   std::string path;                              // empty: the animated object itself
-  std::vector<Keyframe<Vector3>> positions;      // empty; local positions
-  std::vector<Keyframe<Quaternion>> rotations;   // empty; local rotations
-  std::vector<Keyframe<Vector3>> scales;         // empty; local scales
+  std::vector<PoseKey<Vector3>> positions;      // empty; local positions
+  std::vector<PoseKey<Quaternion>> rotations;   // empty; local rotations
+  std::vector<PoseKey<Vector3>> scales;         // empty; local scales
 };
 
 // Between keys positions and scales blend linearly and rotations spherically; before the first key and

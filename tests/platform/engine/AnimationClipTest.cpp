@@ -13,7 +13,7 @@
 namespace {
 
 using Engine::AnimationClip;
-using Engine::Keyframe;
+using Engine::PoseKey;
 using Engine::Quaternion;
 using Engine::SceneObject;
 using Engine::Vector3;
