@@ -83,8 +83,9 @@ std::vector<std::string> SerializedFields::GetStrings(std::string_view key) cons
   return texts;
 }
 
-std::shared_ptr<Asset> SerializedFields::GetAsset(std::string_view key) const {
-  const auto& value = GetJson(key);
+std::shared_ptr<Asset> SerializedFields::GetAsset(std::string_view key) const { return Resolve(GetJson(key)); }
+
+std::shared_ptr<Asset> SerializedFields::Resolve(const nlohmann::json& value) const {
   if (!value.is_object() || references_ == nullptr) return nullptr;
   auto index = value.find("$ref");
   if (index == value.end() || !index->is_number_integer()) return nullptr;

@@ -41,6 +41,8 @@ class SerializedFields {
   std::shared_ptr<T> GetAsset(std::string_view key) const {
     return std::dynamic_pointer_cast<T>(GetAsset(key));
   }
+  // The asset a reference value ({"$ref": i}, e.g. an element of an array field) names; null as GetAsset.
+  std::shared_ptr<Asset> Resolve(const nlohmann::json& value) const;
 
  private:
   const nlohmann::json* fields_;                              // null: no fields; not owned

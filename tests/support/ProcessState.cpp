@@ -1,6 +1,15 @@
 // The one reset of the whole process state, for the tests.
 #include "tests/support/ProcessState.h"
 
+#include "audio/components/GlobalAudioEmitter.h"
+#include "audio/engine/AudioInitSettings.h"
+#include "audio/engine/AudioManager.h"
+#include "audio/engine/AudioPathSettings.h"
+#include "audio/engine/BankManager.h"
+#include "audio/engine/EmitterManager.h"
+#include "audio/engine/ListenerManager.h"
+#include "audio/engine/TnAssetLoader.h"
+#include "audio/engine/TnEngineHelper.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalEvent.h"
 #include "core/GlobalSettings.h"
@@ -65,6 +74,17 @@ void ResetProcessState() {
   // launcher/
   LauncherUpdater2::OpenURL = nullptr;
   HotfixTip::Dispose();
+
+  // audio/
+  Tonalis::BankManager::ResetForTests();
+  Tonalis::TnAssetLoader::ResetForTests();
+  Tonalis::EmitterManager::ResetForTests();
+  Tonalis::ListenerManager::ResetForTests();
+  Tonalis::AudioManager::ResetForTests();
+  Tonalis::AudioInitSettings::ResetForTests();
+  Tonalis::AudioPathSettings::ResetForTests();
+  Tonalis::Tools::TnEngineHelper::ResetForTests();
+  Tonalis::Components::GlobalAudioEmitter::ResetForTests();
 
   // sdk/
   SDKModule::SDKManager::ResetForTests();
