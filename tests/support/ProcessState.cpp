@@ -34,6 +34,7 @@
 #include "platform/engine/Caching.h"
 #include "platform/engine/EngineSettings.h"
 #include "platform/engine/FrameDriver.h"
+#include "platform/engine/Gyroscope.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
@@ -69,6 +70,7 @@ void ResetProcessState() {
   Engine::FrameDriver::Reset();
   Engine::AudioRender::ResetState();
   Engine::Random::Reset();
+  Engine::Gyroscope::Reset();
   // Pool work still running could write to the state reset below.
   Runtime::ThreadPool::WaitForIdle();
 
