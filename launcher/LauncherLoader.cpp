@@ -8,6 +8,7 @@
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherAlert.h"
 #include "launcher/LauncherBuildSettings.h"
+#include "launcher/LauncherSounds.h"
 #include "launcher/LauncherUpdater2.h"
 #include "launcher/LauncherUtils.h"
 #include "net/HTTPConnections.h"
@@ -299,6 +300,9 @@ LauncherSteps LauncherLoader::RealSteps() {
   real.CopyUpdaterResult = [](LauncherLoader& loader) { loader.CopyUpdaterResult(); };
   real.FreeAllConnections = [] { Core::HTTPConnections::FreeAllConnections(); };
   real.LoadAssemblyDll = [](LauncherLoader& loader) { loader.LoadAssemblies(); };
+  real.FindPlayAudioSource = &LauncherSounds::Find;
+  real.DisableAudioSources = &LauncherSounds::DisableSources;
+  real.StopMusic = &LauncherSounds::StopMusic;
   return real;
 }
 

@@ -2,6 +2,7 @@
 #include "tests/support/ProcessState.h"
 
 #include "audio/components/GlobalAudioEmitter.h"
+#include "audio/components/MicrophoneInput.h"
 #include "audio/engine/AudioInitSettings.h"
 #include "audio/engine/AudioManager.h"
 #include "audio/engine/AudioPathSettings.h"
@@ -88,6 +89,7 @@ void ResetProcessState() {
   Tonalis::AudioPathSettings::ResetForTests();
   Tonalis::Tools::TnEngineHelper::ResetForTests();
   Tonalis::Components::GlobalAudioEmitter::ResetForTests();
+  Tonalis::Components::MicrophoneInput::ResetForTests();
 
   // sdk/
   SDKModule::SDKManager::ResetForTests();
