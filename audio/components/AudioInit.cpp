@@ -7,6 +7,7 @@
 #include "audio/engine/AudioInitSettings.h"
 #include "audio/engine/AudioManager.h"
 #include "audio/engine/AudioPathSettings.h"
+#include "audio/engine/MidiManager.h"
 #include "audio/engine/TnEngineHelper.h"
 #include "platform/engine/AudioListener.h"
 #include "platform/engine/SceneObject.h"
@@ -47,6 +48,7 @@ void AudioInitSettings::Initialize(bool loadData) {
     auto rack = Engine::SceneObject::Create("Midi Input");
     rack->SetParent(emitter.Get());
     Components::GlobalAudioEmitter::SetInstrumentRack(rack.Get());
+    Components::GlobalAudioEmitter::_audioUpdate.push_back(Core::CallBack0(&Midi::MidiManager::Update));
   }
 
   AudioManager::SetSoundEnabled(AudioManager::SoundEnabled());

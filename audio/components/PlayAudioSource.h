@@ -41,11 +41,6 @@ class PlayAudioSource : public Engine::Component {
 
  protected:
   void OnWake() override;
-
- private:
-  Engine::Routine VolumeRamp(Engine::Handle<Engine::AudioSource> source, float volume, float fadeTime);
-  Engine::Routine FadeIn(Engine::Handle<Engine::AudioSource> source, float fadeTime);
-  Engine::Routine FadeOut(Engine::Handle<Engine::AudioSource> source, float fadeTime, Core::CallBack0 completion);
 };
 
 }  // namespace Tonalis::Components

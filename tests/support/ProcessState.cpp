@@ -9,6 +9,7 @@
 #include "audio/engine/BankManager.h"
 #include "audio/engine/EmitterManager.h"
 #include "audio/engine/ListenerManager.h"
+#include "audio/engine/MidiManager.h"
 #include "audio/engine/TnAssetLoader.h"
 #include "audio/engine/TnEngineHelper.h"
 #include "core/ConfigManager.h"
@@ -37,6 +38,7 @@
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/Gyroscope.h"
 #include "platform/engine/LogConsole.h"
+#include "platform/engine/MidiInputQueue.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/RenderLog.h"
@@ -72,6 +74,7 @@ void ResetProcessState() {
   Engine::AudioRender::ResetState();
   Engine::Random::Reset();
   Engine::Gyroscope::Reset();
+  Engine::MidiInputQueue::Reset();
   // Pool work still running could write to the state reset below.
   Runtime::ThreadPool::WaitForIdle();
 
@@ -90,6 +93,7 @@ void ResetProcessState() {
   Tonalis::Tools::TnEngineHelper::ResetForTests();
   Tonalis::Components::GlobalAudioEmitter::ResetForTests();
   Tonalis::Components::MicrophoneInput::ResetForTests();
+  Tonalis::Midi::MidiManager::ResetForTests();
 
   // sdk/
   SDKModule::SDKManager::ResetForTests();
