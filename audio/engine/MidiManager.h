@@ -82,3 +82,8 @@ class MidiManager {
 };
 
 }  // namespace Tonalis::Midi
+
+namespace Tonalis {
+// The middleware's own code (the global emitter's pass) names the manager from its outer namespace.
+using Midi::MidiManager;
+}  // namespace Tonalis

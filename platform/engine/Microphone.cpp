@@ -1,54 +1,36 @@
-// The microphone stand-in: test devices that produce a signal, recorded into looping clips on the render's clock.
+// The microphone stand-in: test devices whose signal the render records into looping clips.
 #include "platform/engine/Microphone.h"
-
-#include "platform/engine/AudioClip.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
+
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/LogConsole.h"
 
 namespace Engine {
 namespace {
 
 struct Device {
-  std::string name;
-  Microphone::Signal signal;
+  std::string name;                    // the device's name
+  Microphone::Signal signal;           // sample index -> value
+  std::shared_ptr<AudioClip> clip;     // none while not recording; the clip recorded into
+  bool loop = false;                   // false; wraps around the clip's end
+  std::int64_t recorded = 0;           // 0; samples recorded since Start
+  double remainder = 0;                // 0; fractional samples carried to the next frame
+  std::vector<float> chunk;            // one frame's samples; grows only
 };
 
-struct Recording {
-  std::string device;                 // the device's name
-  std::shared_ptr<AudioClip> clip;    // the clip being written
-  bool loop = false;                  // wraps around at the clip's end, else stops there
-  std::int64_t written = 0;           // samples produced since the start (the signal's index)
-  double remainder = 0;               // fraction of a sample carried into the next advance
-  std::vector<float> scratch;         // one advance's samples, reused
-};
-
-struct State {
-  std::vector<Device> devices;        // in order of adding; the first is the default
-  std::vector<Recording> recordings;  // at most one per device
-};
-
-State& state() {
-  static State s;
-  return s;
+std::vector<Device>& Devices() {
+  static std::vector<Device> devices;
+  return devices;
 }
 
-const Device* FindDevice(const std::string& name) {
-  auto& devices = state().devices;
+Device* Find(const std::string& name) {
+  auto& devices = Devices();
   if (devices.empty()) return nullptr;
   if (name.empty()) return &devices.front();
-  for (const auto& device : devices)
+  for (auto& device : devices)
     if (device.name == name) return &device;
-  return nullptr;
-}
-
-Recording* FindRecording(const std::string& name) {
-  const Device* device = FindDevice(name);
-  if (device == nullptr) return nullptr;
-  for (auto& recording : state().recordings)
-    if (recording.device == device->name) return &recording;
   return nullptr;
 }
 
@@ -56,68 +38,65 @@ Recording* FindRecording(const std::string& name) {
 
 std::vector<std::string> Microphone::Devices() {
   std::vector<std::string> names;
-  for (const auto& device : state().devices) names.push_back(device.name);
+  for (const auto& device : Engine::Devices()) names.push_back(device.name);
   return names;
 }
 
 std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loop, int lengthSeconds, int frequency) {
-  const Device* found = FindDevice(device);
-  if (found == nullptr || frequency < 1) return nullptr;
-  const std::int64_t frames = static_cast<std::int64_t>(std::max(0, lengthSeconds)) * frequency;
-  if (frames < 1) return nullptr;
-  End(found->name);
-  auto clip = AudioClip::Create("Microphone", frames, 1, frequency);
-  if (clip == nullptr) return nullptr;
-  Recording recording;
-  recording.device = found->name;
-  recording.clip = clip;
-  recording.loop = loop;
-  state().recordings.push_back(std::move(recording));
+  Device* found = Find(device);
+  if (found == nullptr) {
+    LogConsole::LogError("Microphone: no device " + device.substr(0, 256));
+    return nullptr;
+  }
+  auto clip = AudioClip::Create("Microphone", static_cast<std::int64_t>(lengthSeconds) * frequency, 1, frequency);
+  if (!clip) return nullptr;
+  found->clip = clip;
+  found->loop = loop;
+  found->recorded = 0;
+  found->remainder = 0;
   return clip;
 }
 
 void Microphone::End(const std::string& device) {
-  const Device* found = FindDevice(device);
-  if (found == nullptr) return;
-  std::erase_if(state().recordings, [&](const Recording& r) { return r.device == found->name; });
+  if (Device* found = Find(device)) found->clip.reset();
 }
 
-bool Microphone::IsRecording(const std::string& device) { return FindRecording(device) != nullptr; }
+bool Microphone::IsRecording(const std::string& device) {
+  const Device* found = Find(device);
+  return found != nullptr && found->clip != nullptr;
+}
 
 int Microphone::GetPosition(const std::string& device) {
-  const Recording* recording = FindRecording(device);
-  if (recording == nullptr) return 0;
-  const std::int64_t frames = recording->clip->Samples();
-  const std::int64_t position = recording->loop ? recording->written % frames : std::min(recording->written, frames);
-  return static_cast<int>(position);
+  const Device* found = Find(device);
+  if (found == nullptr || !found->clip) return 0;
+  return static_cast<int>(found->recorded % found->clip->Samples());
 }
 
 void Microphone::AddTestDevice(std::string name, Signal signal) {
-  state().devices.push_back({std::move(name), std::move(signal)});
+  Engine::Devices().push_back(Device{std::move(name), std::move(signal)});
 }
 
-void Microphone::RemoveTestDevices() {
-  state().recordings.clear();
-  state().devices.clear();
-}
+void Microphone::RemoveTestDevices() { Engine::Devices().clear(); }
 
 void Microphone::Advance(double seconds) {
-  if (!(seconds > 0)) return;
-  auto& s = state();
-  for (auto& recording : s.recordings) {
-    const Device* device = FindDevice(recording.device);
-    const std::int64_t frames = recording.clip->Samples();
-    const double exact = seconds * recording.clip->Frequency() + recording.remainder;
-    // Never more than one clip's length in one advance: a looping clip would only overwrite itself.
-    std::int64_t count = std::min(static_cast<std::int64_t>(std::floor(exact)), frames);
-    recording.remainder = exact - std::floor(exact);
-    if (!recording.loop) count = std::min(count, frames - recording.written);
-    if (count <= 0 || device == nullptr || !device->signal) continue;
-    recording.scratch.resize(static_cast<std::size_t>(count));
+  for (auto& device : Engine::Devices()) {
+    if (!device.clip || !(seconds > 0)) continue;
+    const double exact = seconds * device.clip->Frequency() + device.remainder;
+    std::int64_t count = static_cast<std::int64_t>(std::floor(exact + 1e-6));
+    device.remainder = std::max(0.0, exact - static_cast<double>(count));
+    const std::int64_t length = device.clip->Samples();
+    if (!device.loop) count = std::min(count, length - device.recorded);
+    count = std::min(count, length);  // more than the clip holds would only overwrite itself
+    if (count <= 0) {
+      if (!device.loop) device.clip.reset();  // a full clip without looping ends the recording
+      continue;
+    }
+    if (device.chunk.size() < static_cast<std::size_t>(count)) device.chunk.resize(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i)
-      recording.scratch[static_cast<std::size_t>(i)] = device->signal(recording.written + i);
-    recording.clip->SetData(recording.scratch, recording.written % frames);
-    recording.written += count;
+      device.chunk[static_cast<std::size_t>(i)] = device.signal ? device.signal(device.recorded + i) : 0.0f;
+    device.clip->SetData(std::span<const float>(device.chunk.data(), static_cast<std::size_t>(count)),
+                         device.recorded % length);
+    device.recorded += count;
   }
 }
 

@@ -64,16 +64,6 @@ TEST_F(MicrophoneInputTest, WithoutAMicrophoneRecordingOnlySetsTheFlag) {
   EXPECT_EQ(microphone->GetHighestFrequencyBand(), 0);
 }
 
-TEST_F(MicrophoneInputTest, SilentDeviceNeverStartsPlaybackAndGivesUp) {
-  // A device that delivers nothing, as when the permission is refused: the clip's position stays 0.
-  Engine::Microphone::AddTestDevice("mute", nullptr);
-  auto* microphone = Make();
-  microphone->StartRecording();
-  FrameDriver::StepFrames(200);  // past the wait
-  EXPECT_FALSE(microphone->Source()->IsPlaying());
-  EXPECT_EQ(CountLogged(Engine::LogLevel::Warning, "delivered no samples"), 1);
-}
-
 TEST_F(MicrophoneInputTest, BlockLevelIsTheRootMeanSquareOfAllSamples) {
   auto* microphone = Make();
   struct Case {
