@@ -11,6 +11,7 @@
 #include "launcher/LauncherSounds.h"
 #include "launcher/LauncherUpdater2.h"
 #include "launcher/LauncherUtils.h"
+#include "launcher/LoginButtonsWrap.h"
 #include "net/HTTPConnections.h"
 #include "package/BundleNaming.h"
 #include "package/BundleSystem.h"
@@ -300,6 +301,7 @@ LauncherSteps LauncherLoader::RealSteps() {
   real.CopyUpdaterResult = [](LauncherLoader& loader) { loader.CopyUpdaterResult(); };
   real.FreeAllConnections = [] { Core::HTTPConnections::FreeAllConnections(); };
   real.LoadAssemblyDll = [](LauncherLoader& loader) { loader.LoadAssemblies(); };
+  real.ShowLoginButtons = &LoginButtonsWrap::Show;
   real.FindPlayAudioSource = &LauncherSounds::Find;
   real.DisableAudioSources = &LauncherSounds::DisableSources;
   real.StopMusic = &LauncherSounds::StopMusic;

@@ -26,8 +26,8 @@ struct LauncherSteps {
   // Loads the downloadable assemblies and hands over to their entry component. Real: the launcher's own
   // load (checked metadata images and assemblies, then the start message).
   std::function<void(LauncherLoader& loader)> LoadAssemblyDll;
-  // Shows the login overlay (or re-applies its sound settings) in the content mode. Real: empty (the
-  // client has no login overlay yet).
+  // Shows the login overlay (or re-applies its sound settings) in the content mode. Real:
+  // LoginButtonsWrap::Show.
   std::function<void(bool isUseAssetBundle)> ShowLoginButtons;
   // The login sound component of an object (music and effect source), or null. Real: its PlayAudioSource.
   std::function<Engine::Component*(Engine::SceneObject& object)> FindPlayAudioSource;

@@ -21,6 +21,7 @@
 #include "core/TimerManager.h"
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherUpdater2.h"
+#include "launcher/LoginButtonsWrap.h"
 #include "net/HTTPConnections.h"
 #include "net/HttpDNS.h"
 #include "net/HttpDNSCache.h"
@@ -81,6 +82,7 @@ void ResetProcessState() {
   // launcher/
   LauncherUpdater2::OpenURL = nullptr;
   HotfixTip::Dispose();
+  LoginButtonsWrap::ResetForTests();
 
   // audio/
   Tonalis::BankManager::ResetForTests();
