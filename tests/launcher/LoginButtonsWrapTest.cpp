@@ -6,7 +6,9 @@
 #include "audio/engine/AudioManager.h"
 #include "core/TimeKit.h"
 #include "launcher/LauncherUpdater2.h"
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/AudioWavOutput.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SceneObject.h"
@@ -22,7 +24,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -284,6 +294,49 @@ TEST_F(LoginButtonsWrapTest, ContentWithoutTheOverlayShowsNoneAndWarns) {
   EXPECT_EQ(UI::GRoot::inst().NumChildren(), 0);
   EXPECT_EQ(CountLogged(Engine::LogLevel::Warning, "no login overlay in the content"), 1);
   EXPECT_EQ(CountLogged(Engine::LogLevel::Error, ""), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The login music played through PlayAudioSource and written to a WAV file by the engine's output; the
+// sound button switches it off and the written mix falls to silence after the 1 s ramp.
+TEST_F(LoginButtonsWrapTest, SoundButtonSilencesTheWrittenLoginMusic) {
+  MakeScene();
+  auto* overlay = Open();
+  for (auto* sounds : {scene, logoSounds}) {
+    sounds->musicsource->SetLoop(true);
+    sounds->musicfadein = 0.5f;
+    sounds->PlayMusic();
+  }
+  const char* tmp = std::getenv("CLIENT_TEST_TMP");
+  const std::filesystem::path folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / ("overlay-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "login.wav").string();
+  ASSERT_TRUE(Engine::AudioWavOutput::Start(path));
+  Run(2);  // the music fades in and plays
+  overlay->audioBtn->FireClick();
+  Run(2);  // the switch's ramp, then silence
+  Engine::AudioWavOutput::Stop();
+
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto clip = Engine::AudioClip::Decode("login", std::move(bytes));
+  ASSERT_NE(clip, nullptr);
+  ASSERT_EQ(clip->Channels(), 2);
+  ASSERT_EQ(clip->Frequency(), 48000);
+  std::vector<float> mix(static_cast<std::size_t>(clip->Samples()) * 2);
+  ASSERT_TRUE(clip->GetData(mix, 0));
+  const auto level = [&](double from, double to) {
+    return TestSupport::ChannelRms(std::span<const float>(mix).subspan(static_cast<std::size_t>(from * 48000) * 2,
+                                                                        static_cast<std::size_t>((to - from) * 48000) * 2),
+                                   0);
+  };
+  EXPECT_GT(level(1.0, 2.0), 0.2);               // both sources at full level
+  EXPECT_LT(level(2.4, 2.6), level(1.0, 2.0));   // ramping down
+  EXPECT_EQ(level(3.2, 4.0), 0.0);               // silent after the switch
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
