@@ -16,6 +16,7 @@
 #include "platform/ui/Controller.h"
 #include "platform/ui/GRoot.h"
 #include "platform/ui/GTextField.h"
+#include "platform/ui/TerminalView.h"
 #include "platform/ui/UIObjectFactory.h"
 #include "platform/ui/UIPackage.h"
 #include "tests/platform/engine/AudioTestSignals.h"
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -337,6 +339,27 @@ TEST_F(LoginButtonsWrapTest, SoundButtonSilencesTheWrittenLoginMusic) {
   EXPECT_LT(level(2.4, 2.6), level(1.0, 2.0));   // ramping down
   EXPECT_EQ(level(3.2, 4.0), 0.0);               // silent after the switch
   std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginButtonsWrapTest, TerminalViewShowsTheButtonsAndAnswersTheSoundButton) {
+  MakeScene();
+  auto* overlay = Open();
+  overlay->audioBtn->SetTitle("Sound");
+  overlay->serverBtn->SetTitle("Service");
+  std::ostringstream out;
+  UI::TerminalViewOptions options;
+  options.answers = {"Sound"};
+  UI::TerminalView view(out, options);
+  view.Update();
+  EXPECT_NE(out.str().find("Sound"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Service"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("> Sound"), std::string::npos) << out.str();
+  EXPECT_EQ(ButtonIndex(*overlay), 1);
+  EXPECT_EQ(Engine::PreferenceStore::GetString("GAME_SETTINGMUSICBTN").rfind("0#", 0), 0u);
 }
 
 }  // namespace
