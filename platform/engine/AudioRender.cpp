@@ -19,6 +19,7 @@
 #include "platform/engine/AudioWavOutput.h"
 #include "platform/engine/Microphone.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/Vector3.h"
 
 namespace Engine {
@@ -30,7 +31,10 @@ struct Pose {
 };
 
 // Where a scene object is in the world, for the render's spatial gains.
-Pose PoseOf(const SceneObject&) { return {}; }
+Pose PoseOf(const SceneObject& object) {
+  const Transform* transform = object.GetTransform();
+  return {transform->Position(), transform->Right()};
+}
 
 struct RenderState {
   double remainder = 0;            // 0; fractional sample frames carried to the next frame
@@ -117,8 +121,16 @@ void AudioRender::Access::RenderSource(AudioSource& source, int frames, const Po
   const bool mainOn = source.playing_ && main.active && source.clip_ != nullptr;
   bool anyShot = false;
   for (auto& shot : s.oneShots) anyShot = anyShot || shot->active;
-  if (!live || paused || (!mainOn && !anyShot)) return;
+  if (!live || paused || (!mainOn && !anyShot)) {
+    // Silent: the next sound starts at its own gains, with its filters' past forgotten.
+    s.gainsKnown = false;
+    s.lowPass.ClearState();
+    s.highPass.ClearState();
+    return;
+  }
   RenderState& r = State();
+  // A block reader may destroy the source's object: the source stays alive to the end of this call.
+  const std::shared_ptr<Object> keep = source.shared_from_this();
 
   // The signal's channels: stereo when any voice is.
   int channels = 1;
@@ -194,6 +206,7 @@ void AudioRender::Access::RenderSource(AudioSource& source, int frames, const Po
       auto* component = dynamic_cast<Component*>(reader);
       if (component != nullptr && component->IsActiveAndEnabled())
         reader->OnAudioBlock(std::span<float>(r.signal.data(), static_cast<std::size_t>(frames) * channels), channels);
+    if (source.IsDestroyed()) return;
     }
   }
 
