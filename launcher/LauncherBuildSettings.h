@@ -25,6 +25,10 @@ struct LauncherBuildSettings {
   // The Korean operator whose loading screen carries its own mark (one of KoreaOpIds).
   static constexpr std::string_view MarkedOpId = "1203";
 
+  // The login overlay's service pages without the SDK: the ZQV edition's news site, the publisher's
+  // support site (its form takes the game id).
+  static constexpr std::string_view ZQVNewsSite = "https://news.zqv.example";
+  static constexpr std::string_view SupportSite = "https://support.example";
   // A file of this name in the persistent data folder forces the full log level.
   static constexpr std::string_view DebugMarkerFileName = "5f0c3e8a9b7d41e2a6c4f81d3b9e0a72";
 };

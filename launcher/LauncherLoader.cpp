@@ -8,8 +8,10 @@
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherAlert.h"
 #include "launcher/LauncherBuildSettings.h"
+#include "launcher/LauncherSounds.h"
 #include "launcher/LauncherUpdater2.h"
 #include "launcher/LauncherUtils.h"
+#include "launcher/LoginButtonsWrap.h"
 #include "net/HTTPConnections.h"
 #include "package/BundleNaming.h"
 #include "package/BundleSystem.h"
@@ -299,6 +301,10 @@ LauncherSteps LauncherLoader::RealSteps() {
   real.CopyUpdaterResult = [](LauncherLoader& loader) { loader.CopyUpdaterResult(); };
   real.FreeAllConnections = [] { Core::HTTPConnections::FreeAllConnections(); };
   real.LoadAssemblyDll = [](LauncherLoader& loader) { loader.LoadAssemblies(); };
+  real.ShowLoginButtons = &LoginButtonsWrap::Show;
+  real.FindPlayAudioSource = &LauncherSounds::Find;
+  real.DisableAudioSources = &LauncherSounds::DisableSources;
+  real.StopMusic = &LauncherSounds::StopMusic;
   return real;
 }
 

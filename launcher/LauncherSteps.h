@@ -26,13 +26,13 @@ struct LauncherSteps {
   // Loads the downloadable assemblies and hands over to their entry component. Real: the launcher's own
   // load (checked metadata images and assemblies, then the start message).
   std::function<void(LauncherLoader& loader)> LoadAssemblyDll;
-  // Shows the login overlay (or re-applies its sound settings) in the content mode. Real: empty (the
-  // client has no login overlay yet).
+  // Shows the login overlay (or re-applies its sound settings) in the content mode. Real:
+  // LoginButtonsWrap::Show.
   std::function<void(bool isUseAssetBundle)> ShowLoginButtons;
-  // The login sound component of an object (music and effect source), or null. Real: empty (no audio yet).
+  // The login sound component of an object (music and effect source), or null. Real: its PlayAudioSource.
   std::function<Engine::Component*(Engine::SceneObject& object)> FindPlayAudioSource;
-  // Disables the component's effect source, then its music source. Real: empty (no audio yet).
+  // Disables the component's effect source, then its music source. Real: both PlayAudioSource sources.
   std::function<void(Engine::Component& playAudioSource)> DisableAudioSources;
-  // Fades the component's music out and stops it. Real: empty (no audio yet).
+  // Fades the component's music out and stops it. Real: PlayAudioSource::StopMusic.
   std::function<void(Engine::Component& playAudioSource)> StopMusic;
 };

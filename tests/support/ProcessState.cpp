@@ -2,12 +2,14 @@
 #include "tests/support/ProcessState.h"
 
 #include "audio/components/GlobalAudioEmitter.h"
+#include "audio/components/MicrophoneInput.h"
 #include "audio/engine/AudioInitSettings.h"
 #include "audio/engine/AudioManager.h"
 #include "audio/engine/AudioPathSettings.h"
 #include "audio/engine/BankManager.h"
 #include "audio/engine/EmitterManager.h"
 #include "audio/engine/ListenerManager.h"
+#include "audio/engine/MidiManager.h"
 #include "audio/engine/TnAssetLoader.h"
 #include "audio/engine/TnEngineHelper.h"
 #include "core/ConfigManager.h"
@@ -19,6 +21,7 @@
 #include "core/TimerManager.h"
 #include "launcher/HotfixTip.h"
 #include "launcher/LauncherUpdater2.h"
+#include "launcher/LoginButtonsWrap.h"
 #include "net/HTTPConnections.h"
 #include "net/HttpDNS.h"
 #include "net/HttpDNSCache.h"
@@ -38,7 +41,9 @@
 #include "platform/engine/GL.h"
 #include "platform/engine/Graphics.h"
 #include "platform/engine/GUI.h"
+#include "platform/engine/Gyroscope.h"
 #include "platform/engine/LogConsole.h"
+#include "platform/engine/MidiInputQueue.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/QualitySettings.h"
@@ -77,12 +82,15 @@ void ResetProcessState() {
   Engine::FrameDriver::Reset();
   Engine::AudioRender::ResetState();
   Engine::Random::Reset();
+  Engine::Gyroscope::Reset();
+  Engine::MidiInputQueue::Reset();
   // Pool work still running could write to the state reset below.
   Runtime::ThreadPool::WaitForIdle();
 
   // launcher/
   LauncherUpdater2::OpenURL = nullptr;
   HotfixTip::Dispose();
+  LoginButtonsWrap::ResetForTests();
 
   // audio/
   Tonalis::BankManager::ResetForTests();
@@ -94,6 +102,8 @@ void ResetProcessState() {
   Tonalis::AudioPathSettings::ResetForTests();
   Tonalis::Tools::TnEngineHelper::ResetForTests();
   Tonalis::Components::GlobalAudioEmitter::ResetForTests();
+  Tonalis::Components::MicrophoneInput::ResetForTests();
+  Tonalis::Midi::MidiManager::ResetForTests();
 
   // sdk/
   SDKModule::SDKManager::ResetForTests();
