@@ -11,6 +11,7 @@
 #include "platform/android/PlayerActivity.h"
 #include "platform/android/QnSdkBridge.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AudioWavOutput.h"
 #include "platform/engine/ComponentTypes.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/LogConsole.h"
@@ -133,7 +134,7 @@ std::optional<std::string> ClientProgram::ReadArguments(const std::vector<std::s
                                                       ClientOptions& options) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
-    const bool takesValue = arg == "--frames" || arg == "--answer";
+    const bool takesValue = arg == "--frames" || arg == "--answer" || arg == "--audio-out";
     if (takesValue && i + 1 >= arguments.size()) return arg + " needs a value";
     if (arg == "--frames") {
       const std::string& value = arguments[++i];
@@ -142,6 +143,8 @@ std::optional<std::string> ClientProgram::ReadArguments(const std::vector<std::s
       options.maxFrames = *frames;
     } else if (arg == "--answer") {
       options.answers.push_back(arguments[++i]);
+    } else if (arg == "--audio-out") {
+      options.audioOutput = arguments[++i];
     } else if (arg == "--interactive") {
       options.interactive = true;
     } else if (arg == "--script") {
@@ -173,6 +176,11 @@ int ClientProgram::Run(const ClientOptions& options, std::ostream& out) {
     if (!ApplyDevice(settings, out, android)) return 2;
   } catch (...) {
     Fail(out, "cannot set up the device: " + Runtime::CurrentExceptionText());
+    return 2;
+  }
+  if (const std::string& wav = options.audioOutput.empty() ? settings.audioOutput : options.audioOutput;
+      !wav.empty() && !Engine::AudioWavOutput::Start(wav)) {
+    Fail(out, "cannot write the audio output " + wav);
     return 2;
   }
   if (options.manualClock) Engine::FrameDriver::UseManualClock();
@@ -220,5 +228,6 @@ int ClientProgram::Run(const ClientOptions& options, std::ostream& out) {
   Android::JavaRegistry::Reset();
   Engine::Resources::Unmount();
   Engine::PreferenceStore::Close();
+  Engine::AudioWavOutput::Stop();  // the file's header counts every frame written
   return 0;
 }

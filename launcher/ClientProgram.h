@@ -16,6 +16,7 @@ struct ClientOptions {
   std::deque<std::string> answers;  // scripted dialog answers (a button's number or title)
   bool interactive = false;         // redraw the screen in place and read answers from the keyboard
   bool manualClock = false;         // frames on the manual clock at the target rate (tests), not paced
+  std::string audioOutput;          // empty: the device setting's; a WAV file the audio mix is written to
   // empty; called with the launcher component before it wakes (tests replace its steps)
   std::function<void(LauncherLoader& loader)> onLauncherAdded;
 };
@@ -29,12 +30,13 @@ struct ClientOptions {
 class ClientProgram {
  public:
   static constexpr const char* Usage =
-      "usage: client DEVICE.json [--frames N] [--answer A]... [--interactive | --script]\n"
+      "usage: client DEVICE.json [--frames N] [--answer A]... [--interactive | --script] [--audio-out FILE.wav]\n"
       "Starts the client on the device the settings file describes and draws its screen here.\n"
       "--frames N     stop after N frames (default: when the application quits)\n"
       "--answer A     answer the next dialog with button number A or the button's title\n"
       "--interactive  redraw in place and read answers from the keyboard (default on a terminal)\n"
-      "--script       a line when the screen changes, answer only with --answer (default off a terminal)\n";
+      "--script       a line when the screen changes, answer only with --answer (default off a terminal)\n"
+      "--audio-out F  write the audio mix to the WAV file F (in place of the setting audioOutput)\n";
 
   // Reads the program's arguments (without the program's name) into `options`; none, or the one line that
   // says what is wrong with them (an option's bad value named with the option).

@@ -357,6 +357,8 @@ std::vector<Entry> MakeEntries() {
                      "start value 12 handed to the game (in the editor; elsewhere false)"),
       Field("trustedCertificates", &At<&DeviceSettings::trustedCertificates>,
             "a PEM file whose certificates every TLS session trusts beside the system's roots; empty: none"),
+      Field("audioOutput", &At<&DeviceSettings::audioOutput>,
+            "a WAV file the audio mix is written to (float32, stereo, 48 kHz); empty: the mix is only rendered"),
   };
 }
 

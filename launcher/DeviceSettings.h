@@ -26,6 +26,7 @@ struct DeviceSettings {
   std::string builtinResources;          // empty: none; the built-in resources file
   nlohmann::json launcher = nlohmann::json::object();  // empty; the launcher component's serialized fields
   std::string trustedCertificates;       // empty: the system's roots only; a PEM file trusted beside them
+  std::string audioOutput;               // empty: the mix is only rendered; a WAV file the mix is written to
 };
 
 // One key of the file as the README's table shows it.

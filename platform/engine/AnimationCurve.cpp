@@ -71,7 +71,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
   if (std::isnan(key.time)) return -1;
   auto at = std::lower_bound(keys_.begin(), keys_.end(), key, ByTime);
   if (at != keys_.end() && at->time == key.time) return -1;
-  return static_cast<int>(keys_.insert(at, key) - keys_.begin());
+  const auto index = at - keys_.begin();
+  keys_.insert(at, key);
+  return static_cast<int>(index);
 }
 
 int AnimationCurve::MoveKey(int index, const Keyframe& key) {

@@ -59,7 +59,9 @@ int AudioVoice::Read(const AudioClip& clip, bool loop, double ratio, float* out,
   if (resampler == nullptr || resamplerChannels != channels) {
     if (resampler != nullptr) src_delete(resampler);
     int error = 0;
-    resampler = src_new(SRC_SINC_FASTEST, channels, &error);
+    // Linear interpolation: the sinc converters cost about twenty times as much (one stereo 44.1 kHz
+    // source about 1 % of a core), more than a frame's audio budget for a few dozen sources.
+    resampler = src_new(SRC_LINEAR, channels, &error);
     resamplerChannels = resampler != nullptr ? channels : 0;
     fresh = true;
     if (resampler == nullptr) {

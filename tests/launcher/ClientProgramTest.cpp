@@ -1,6 +1,7 @@
 // The client program: a device settings file to the loading screen drawn as text, and a quit that ends the loop.
 #include "launcher/ClientProgram.h"
 
+#include "platform/engine/AudioWavOutput.h"
 #include "tests/launcher/LauncherFixture.h"
 #include "tests/platform/runtime/TestCertificates.h"
 
@@ -135,6 +136,7 @@ TEST_F(ClientProgramTest, BadArgumentsNameTheOptionAndTheValue) {
       {{"device.json", "--frames", "99999999999"}, "--frames takes a whole number of frames above 0, not \"99999999999\""},
       {{"device.json", "--frames"}, "--frames needs a value"},
       {{"device.json", "--answer"}, "--answer needs a value"},
+      {{"device.json", "--audio-out"}, "--audio-out needs a value"},
       {{"device.json", "--colour"}, "unknown option --colour"},
       {{"a.json", "b.json"}, "one device settings file only, not a.json and b.json"},
       {{"--script"}, "no device settings file"},
@@ -180,6 +182,41 @@ TEST_F(ClientProgramTest, TrustedCertificatesMustBeAReadablePemFile) {
     EXPECT_EQ(ClientProgram::Run(options, out), c.code) << c.value;
     if (!c.says.empty()) EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
     else EXPECT_EQ(out.str().find("client: "), std::string::npos) << out.str();
+  }
+}
+
+// The mix goes to the WAV file of the option, else of the setting; one that cannot be written stops the program.
+TEST_F(ClientProgramTest, TheAudioMixGoesToTheWavFileOfTheOptionOrTheSetting) {
+  struct Case {
+    std::string setting, option;
+    int code;
+    std::filesystem::path written;  // empty: none
+  };
+  const auto fromSetting = persistent / "setting.wav", fromOption = persistent / "option.wav";
+  const Case cases[] = {
+      {fromSetting.string(), "", 0, fromSetting},
+      {fromSetting.string(), fromOption.string(), 0, fromOption},
+      {(persistent / "no-such-dir" / "x.wav").string(), "", 2, {}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(fromSetting);
+    std::filesystem::remove(fromOption);
+    ClientOptions options;
+    options.deviceSettings = WriteSettings({{"audioOutput", c.setting}});
+    options.audioOutput = c.option;
+    options.maxFrames = 3;
+    options.manualClock = true;
+    std::ostringstream out;
+    EXPECT_EQ(ClientProgram::Run(options, out), c.code) << c.setting << " " << c.option;
+    if (c.written.empty()) {
+      EXPECT_NE(out.str().find("cannot write the audio output"), std::string::npos) << out.str();
+      continue;
+    }
+    // Three frames of 1/30 s: at least 4800 stereo float frames after the header.
+    EXPECT_FALSE(Engine::AudioWavOutput::IsOpen());
+    ASSERT_TRUE(std::filesystem::exists(c.written)) << c.written;
+    EXPECT_GE(std::filesystem::file_size(c.written), 3u * 1600 * 2 * 4);
+    EXPECT_FALSE(std::filesystem::exists(c.written == fromOption ? fromSetting : fromOption));
   }
 }
 

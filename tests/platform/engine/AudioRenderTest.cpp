@@ -264,6 +264,35 @@ TEST_F(AudioRenderTest, ResamplingKeepsPitchLevelAndPositionsInTheClipsRate) {
   }
 }
 
+TEST_F(AudioRenderTest, AResampledClipEndsWhenAllOfItWasHeard) {
+  auto* source = MakeSource(TestSupport::LevelClip(0.5f, 2205, 22050));  // 0.1 s, 4800 output frames
+  source->Play();
+  RenderFrames(6);  // 4800 frames: the converter still holds the last input
+  EXPECT_NEAR(source->TimeSamples(), 2205, 2);
+  RenderFrames(1);  // the converter's last samples, then silence
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_EQ(source->TimeSamples(), 0);
+  auto block = AudioRender::LastBlock();
+  for (std::size_t i = 20; i < block.size(); ++i) ASSERT_EQ(block[i], 0.0f) << i;
+}
+
+TEST_F(AudioRenderTest, ANewClipOrAnUnloadedOneStopsTheSource) {
+  auto* source = MakeSource(TestSupport::LevelClip(0.5f, 48000));
+  source->Play();
+  FrameDriver::Step(1.0 / 60);
+  source->SetClip(TestSupport::LevelClip(0.25f, 48000));
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_EQ(source->TimeSamples(), 0);
+  source->Play();
+  FrameDriver::Step(1.0 / 60);
+  source->Clip()->UnloadAudioData();
+  FrameDriver::Step(1.0 / 60);
+  EXPECT_FALSE(source->IsPlaying());
+  source->Play();  // playing loads it again (a made clip comes back silent)
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(source->Clip()->LoadState(), Engine::AudioDataLoadState::Loaded);
+}
+
 TEST_F(AudioRenderTest, PitchZeroHoldsTheSourceSilent) {
   auto* source = MakeSource(TestSupport::LevelClip(0.5f, 48000));
   source->Play();
