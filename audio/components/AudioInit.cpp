@@ -2,7 +2,6 @@
 #include "audio/components/AudioInit.h"
 
 #include "audio/components/GlobalAudioEmitter.h"
-#include "audio/components/MicrophoneInput.h"
 #include "audio/engine/AudioInitLoadData.h"
 #include "audio/engine/AudioInitSettings.h"
 #include "audio/engine/AudioManager.h"
@@ -38,16 +37,8 @@ void AudioInitSettings::Initialize(bool loadData) {
       if (auto* listener = owner->GetComponent<Engine::AudioListener>()) Engine::SceneObject::DestroyNow(listener);
 #endif
   emitter->AddComponent<Engine::AudioListener>();
-  if (settings->UseMicrophone) {
-    auto microphone = Engine::SceneObject::Create("Microphone Input");
-    microphone->SetParent(emitter.Get());
-    microphone->AddComponent<Components::MicrophoneInput>();
-  }
-  if (settings->UseMidi) {
-    auto rack = Engine::SceneObject::Create("Midi Input");
-    rack->SetParent(emitter.Get());
-    Components::GlobalAudioEmitter::SetInstrumentRack(rack.Get());
-  }
+  if (settings->UseMicrophone) Components::GlobalAudioEmitter::AddMicrophone();
+  if (settings->UseMidi) Components::GlobalAudioEmitter::AddMidi();
 
   AudioManager::SetSoundEnabled(AudioManager::SoundEnabled());
   AudioManager::SetMusicEnabled(AudioManager::MusicEnabled());

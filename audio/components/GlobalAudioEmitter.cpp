@@ -1,9 +1,11 @@
 // The global emitter: its one instance, the late-frame pass and the mixer ramps on the fixed step.
 #include "audio/components/GlobalAudioEmitter.h"
 
+#include "audio/components/MicrophoneInput.h"
 #include "audio/engine/AudioManager.h"
 #include "audio/engine/EmitterManager.h"
 #include "audio/engine/ListenerManager.h"
+#include "audio/engine/MidiManager.h"
 #include "platform/engine/AudioMixer.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -48,6 +50,23 @@ void GlobalAudioEmitter::HandleDestroyEvent() {
   if (globals().instance.Get() == nullptr || globals().instance.Get() == this) {
     MixerRamps.clear();
   }
+}
+
+void GlobalAudioEmitter::AddMicrophone() {
+  auto* emitter = SceneObject();
+  if (emitter == nullptr) return;
+  auto microphone = Engine::SceneObject::Create("Microphone Input");
+  microphone->SetParent(emitter);
+  microphone->AddComponent<MicrophoneInput>();
+}
+
+void GlobalAudioEmitter::AddMidi() {
+  auto* emitter = SceneObject();
+  if (emitter == nullptr) return;
+  auto rack = Engine::SceneObject::Create("Midi Input");
+  rack->SetParent(emitter);
+  SetInstrumentRack(rack.Get());
+  _audioUpdate.push_back(Core::CallBack0(&MidiManager::Update));
 }
 
 void GlobalAudioEmitter::RunLateFramePass() {

@@ -22,6 +22,11 @@ class GlobalAudioEmitter : public TnComponent {
   static void SetInstrumentRack(Engine::SceneObject* rack);
   static GlobalAudioEmitter* Instance();
 
+  // The optional children of the global emitter's object: "Microphone Input" with the microphone
+  // component; "Midi Input" as the instrument rack, with the MIDI update appended to _audioUpdate.
+  static void AddMicrophone();
+  static void AddMidi();
+
   // Ramps a mixer parameter linearly from `start` to `end` over `fadeTime` scaled seconds, stepped on the
   // fixed step; a ramp already on that name is replaced. At once without a fade or a live global emitter.
   static void SetAudioMixerVolume(const std::string& parameterName, float start, float end, float fadeTime);

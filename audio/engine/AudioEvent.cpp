@@ -25,6 +25,7 @@ void AudioEvent::Deserialize(const Engine::SerializedFields& fields) {
   LowPassFilter = fields.GetBool("LowPassFilter", LowPassFilter);
   LowPassResonance = fields.GetFloat("LowPassResonance", LowPassResonance);
   UseCustomCurve = fields.GetBool("UseCustomCurve", UseCustomCurve);
+  LowPassCurve = detail::CurveAt(fields.Json(), "LowPassCurve");
   LowPassCutoff = fields.GetFloat("LowPassCutoff", LowPassCutoff);
   HighPassFilter = fields.GetBool("HighPassFilter", HighPassFilter);
   HighPassResonance = fields.GetFloat("HighPassResonance", HighPassResonance);

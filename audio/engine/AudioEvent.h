@@ -6,6 +6,7 @@
 #include "audio/engine/MixerControlData.h"
 #include "audio/engine/ParameterMapping.h"
 #include "core/CallBack.h"
+#include "platform/engine/AnimationCurve.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ class AudioEvent : public AudioConfig {
   bool LowPassFilter = false;        // false; each play gets a low-pass filter
   float LowPassResonance = 1;        // 1; that filter's resonance
   bool UseCustomCurve = false;       // false; the cutoff follows the low-pass curve
+  Engine::AnimationCurve LowPassCurve;  // no keys; cutoff curve handed to the engine's low-pass filter
   float LowPassCutoff = 22000;       // 22000; Hz
   bool HighPassFilter = false;       // false; each play gets a high-pass filter
   float HighPassResonance = 1;       // 1; that filter's resonance

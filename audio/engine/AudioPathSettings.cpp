@@ -26,6 +26,7 @@ void AudioPathSettings::Deserialize(const Engine::SerializedFields& fields) {
   SpatialBlend = fields.GetFloat("SpatialBlend", SpatialBlend);
   SpreadWidth = fields.GetFloat("SpreadWidth", SpreadWidth);
   RollOffMode = fields.GetInt("RollOffMode", RollOffMode);
+  AttenuationCurve = detail::CurveAt(fields.Json(), "AttenuationCurve");
   StreamDurationThreshold = fields.GetInt("StreamDurationThreshold", StreamDurationThreshold);
 }
 

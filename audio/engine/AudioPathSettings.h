@@ -2,6 +2,7 @@
 #pragma once
 
 #include "audio/engine/AudioEnums.h"
+#include "platform/engine/AnimationCurve.h"
 #include "platform/engine/SettingsAsset.h"
 
 #include <cstdint>
@@ -36,6 +37,7 @@ class AudioPathSettings : public Engine::SettingsAsset {
   std::uint32_t OthersSampleRateOverride = 48000;
   float MinDistance = 1, MaxDistance = 50, SpatialBlend = 1, SpreadWidth = 0;  // editor defaults of new sources
   int RollOffMode = 0;                                 // 0; the engine's roll-off mode
+  Engine::AnimationCurve AttenuationCurve;             // no keys; editor default of new sources
   int StreamDurationThreshold = 5;                     // 5; seconds
 
   // BuildAssetsPath + "/SoundBanks" and BuildAssetsPath + "/Instruments".

@@ -21,4 +21,17 @@ std::string TextAt(const nlohmann::json& object, const char* key, const std::str
   return found != object.end() && found->is_string() ? found->get<std::string>() : fallback;
 }
 
+Engine::AnimationCurve CurveAt(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return {};
+  auto found = object.find(key);
+  if (found == object.end() || !found->is_object()) return {};
+  auto keys = found->find("keys");
+  if (keys == found->end() || !keys->is_array()) return {};
+  std::vector<Engine::Keyframe> frames;
+  for (const auto& frame : *keys)
+    frames.push_back({FloatAt(frame, "time", 0), FloatAt(frame, "value", 0), FloatAt(frame, "inTangent", 0),
+                      FloatAt(frame, "outTangent", 0)});
+  return Engine::AnimationCurve(std::move(frames));
+}
+
 }  // namespace Tonalis::detail

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "audio/engine/AudioEnums.h"
+#include "platform/engine/AnimationCurve.h"
 #include "platform/engine/SerializedFields.h"
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,10 @@ E GetEnum(const Engine::SerializedFields& fields, const char* key, E fallback) {
 float FloatAt(const nlohmann::json& object, const char* key, float fallback);
 bool BoolAt(const nlohmann::json& object, const char* key, bool fallback);
 std::string TextAt(const nlohmann::json& object, const char* key, const std::string& fallback = {});
+
+// A float curve stored as {"keys": [{"time", "value", "inTangent", "outTangent"}...]}; an empty curve
+// when absent or of another kind (members of a key default to 0).
+Engine::AnimationCurve CurveAt(const nlohmann::json& object, const char* key);
 
 // Every element of the array field `key` resolved as a T: one entry per element, null where the element
 // is no reference, the asset is missing or is no T (a missing list entry stays visible as null).

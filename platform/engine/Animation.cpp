@@ -2,6 +2,10 @@
 #include "platform/engine/Animation.h"
 
 #include "platform/engine/ComponentTypes.h"
+#include "platform/engine/LogConsole.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +37,63 @@ void Animation::AddClip(const std::string& name, float length) {
       state.length = length;
       return;
     }
-  states_.push_back({name, length});
+  states_.push_back({name, length, nullptr});
+}
+
+void Animation::AddClip(std::shared_ptr<AnimationClip> clip, const std::string& name) {
+  if (clip == nullptr) {
+    LogConsole::LogError("Animation.AddClip: no clip for \"" + name + "\"");
+    return;
+  }
+  AddClip(name, clip->Length());
+  for (auto& state : states_)
+    if (state.name == name) state.clip = std::move(clip);
+}
+
+std::shared_ptr<AnimationClip> Animation::GetClip(const std::string& name) const {
+  const AnimationState* state = GetState(name);
+  return state != nullptr ? state->clip : nullptr;
+}
+
+bool Animation::StartPlaying(std::shared_ptr<AnimationClip> clip) {
+  if (clip == nullptr) return false;
+  playing_ = std::move(clip);
+  time_ = 0;
+  if (Owner() != nullptr) playing_->SampleAnimation(*Owner(), 0);
+  return true;
+}
+
+bool Animation::Play() { return StartPlaying(clip_); }
+
+bool Animation::Play(const std::string& name) { return StartPlaying(GetClip(name)); }
+
+void Animation::OnStart() {
+  if (playAutomatically_ && clip_ != nullptr && playing_ == nullptr) Play();
+}
+
+bool Animation::Animates() const {
+  if (cullingType_ == AnimationCullingType::AlwaysAnimate) return true;
+  SceneObject* owner = Owner();
+  if (owner == nullptr) return false;
+  // O(objects below): the renderers on the object and its descendants.
+  std::vector<SceneObject*> pending{owner};
+  while (!pending.empty()) {
+    SceneObject* object = pending.back();
+    pending.pop_back();
+    for (Renderer* renderer : object->GetComponents<Renderer>())
+      if (renderer->IsVisible()) return true;
+    pending.insert(pending.end(), object->Children().begin(), object->Children().end());
+  }
+  return false;
+}
+
+void Animation::OnUpdate() {
+  if (playing_ == nullptr || Owner() == nullptr) return;
+  time_ += Time::DeltaTime();
+  WrapMode mode = playing_->GetWrapMode();
+  bool loops = mode == WrapMode::Loop || mode == WrapMode::PingPong;
+  if (Animates()) playing_->SampleAnimation(*Owner(), playing_->WrapTime(time_));
+  if (!loops && mode != WrapMode::ClampForever && time_ >= playing_->Length()) playing_ = nullptr;
 }
 
 const AnimationState* Animation::GetState(const std::string& name) const {

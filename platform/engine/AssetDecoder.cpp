@@ -43,6 +43,11 @@ std::shared_ptr<Asset> DecodeAudioClip(const std::string& name, PayloadReader& b
   const std::uint32_t frequency = body.U32();
   const std::uint64_t frames = body.U64();
   auto data = body.Rest();
+  if (channels == 0 && frequency == 0 && frames == 0 && !data.empty()) {
+    auto clip = AudioClip::Decode(name, std::vector<std::uint8_t>(data.begin(), data.end()));
+    if (!clip) Corrupt();
+    return clip;
+  }
   if (channels == 0 || frequency == 0 || frames > 0x7FFFFFFFFFFFull) Corrupt();
   std::vector<std::int16_t> pcm;
   if (!data.empty()) {

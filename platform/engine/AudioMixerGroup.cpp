@@ -12,7 +12,7 @@ AudioMixerGroup::AudioMixerGroup(AudioMixer* mixer, AudioMixerGroup* parent, std
 
 std::shared_ptr<AudioMixer> AudioMixerGroup::Mixer() const {
   if (mixer_ == nullptr) return nullptr;
-  return std::static_pointer_cast<AudioMixer>(mixer_->shared_from_this());
+  return std::static_pointer_cast<AudioMixer>(mixer_->weak_from_this().lock());
 }
 
 }  // namespace Engine

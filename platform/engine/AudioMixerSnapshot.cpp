@@ -9,7 +9,7 @@ AudioMixerSnapshot::AudioMixerSnapshot(AudioMixer* mixer, std::string name) : mi
 
 std::shared_ptr<AudioMixer> AudioMixerSnapshot::Mixer() const {
   if (mixer_ == nullptr) return nullptr;
-  return std::static_pointer_cast<AudioMixer>(mixer_->shared_from_this());
+  return std::static_pointer_cast<AudioMixer>(mixer_->weak_from_this().lock());
 }
 
 bool AudioMixerSnapshot::GetValue(const AudioMixerGroup& group, AudioMixerProperty property, float& value) const {

@@ -30,7 +30,8 @@ namespace Engine::BundleFile {
 //     Texture              u32 width, u32 height, text format, the pixel bytes to the end
 //     Sprite               i32 texture reference, f32 x, y, width, height, f32 pivot x, y, f32 pixels per unit
 //     AudioClip            u16 channels, u32 frequency, u64 frames, then frames x channels i16 samples
-//                          interleaved, or nothing for a silent clip
+//                          interleaved, or nothing for a silent clip; or u16 0, u32 0, u64 0, then a
+//                          sound file (OGG, FLAC, WAV) to the end, decoded when the clip loads
 //     Shader               three text lists (u32 count, texts): properties, keywords, passes
 //     Material             i32 shader reference, text shader name, text list keywords, u32 count of
 //                          (text, f32) floats, u32 count of (text, 4 x f32) colours, u32 count of

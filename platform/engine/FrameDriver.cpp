@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/engine/AudioRender.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/ContentState.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/Time.h"
@@ -192,6 +193,7 @@ void FrameDriver::RunFrame() {
 
   // 6. Late update.
   EachLiveStarted("OnLateUpdate", [](Component& component) { World::LateUpdate(component); });
+  Camera::RenderAll();
 
   // 7. Deferred destroys.
   RunDestroys();

@@ -19,7 +19,8 @@ namespace Engine {
 //  5. Asynchronous operations, routines and invocations: asynchronous operations (AsyncOperation.h)
 //     started in an earlier frame whose background work has finished complete, then due delayed
 //     invocations run, then routines whose wait is over resume.
-//  6. Late update: OnLateUpdate of every live started component.
+//  6. Late update: OnLateUpdate of every live started component, then rendering: every enabled camera
+//     on an active object draws into the render log, by depth (Camera::RenderAll).
 //  7. Deferred destroys: what was destroyed with SceneObject::Destroy during the frame is destroyed.
 // "Live" is enabled on an object that is active in the hierarchy. Components added or destroyed during
 // a phase are skipped by the rest of that phase's walk or destroyed at its end; no walk is corrupted.

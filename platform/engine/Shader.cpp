@@ -2,6 +2,9 @@
 #include "platform/engine/Shader.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/engine/AssetSource.h"
 #include "platform/engine/ContentState.h"
@@ -17,7 +20,33 @@ std::shared_ptr<Shader> LiveShaderNamed(const std::vector<std::shared_ptr<Asset>
   return nullptr;
 }
 
+// Property names by id and ids by name; main thread, never shrinks (ids stay valid for the process).
+struct PropertyIds {
+  std::map<std::string, int, std::less<>> byName;
+  std::vector<std::string> names{""};  // index 0 is no id
+};
+
+PropertyIds& Ids() {
+  static PropertyIds ids;
+  return ids;
+}
+
 }  // namespace
+
+int Shader::PropertyToID(std::string_view name) {
+  PropertyIds& ids = Ids();
+  auto found = ids.byName.find(name);
+  if (found != ids.byName.end()) return found->second;
+  int id = static_cast<int>(ids.names.size());
+  ids.names.emplace_back(name);
+  ids.byName.emplace(std::string(name), id);
+  return id;
+}
+
+std::string Shader::PropertyName(int id) {
+  const PropertyIds& ids = Ids();
+  return id > 0 && id < static_cast<int>(ids.names.size()) ? ids.names[id] : std::string();
+}
 
 Shader::Shader(std::string name, std::vector<std::string> properties, std::vector<std::string> keywords,
                std::vector<std::string> passes)

@@ -28,10 +28,21 @@ class Shader : public Asset {
   bool HasProperty(std::string_view property) const;
   int PassCount() const { return static_cast<int>(passes_.size()); }
 
+  // Whether the device runs this shader; true unless the content or a test says otherwise.
+  bool IsSupported() const { return supported_; }
+  void SetSupported(bool supported) { supported_ = supported; }
+
+  // The process-wide id of a property name: the same name always gives the same id (ids start at 1 and
+  // are never reused), so classes may resolve their ids once and keep them.
+  static int PropertyToID(std::string_view name);
+  // The name behind an id; empty for an id never handed out.
+  static std::string PropertyName(int id);
+
  private:
   std::vector<std::string> properties_;  // empty; property names ("_MainTex", "_Color", ...)
   std::vector<std::string> keywords_;    // empty; keywords the program is built with
   std::vector<std::string> passes_;      // empty; pass names, in order
+  bool supported_ = true;                // true; the device runs the shader
 };
 
 }  // namespace Engine

@@ -60,6 +60,7 @@ TEST(AudioConfigTest, EventFieldsAreReadByNameWithDefaultsForTheRest) {
   auto made = Engine::SettingsAsset::Create("SoundContainer");
   made->Assign("SoundContainer",
                nlohmann::json{{"Volume", 0.5}, {"AudioMixer", "Ambience"}, {"LowPassFilter", true},
+                              {"LowPassCurve", {{"keys", {{{"time", 0}, {"value", 22000}}, {{"time", 1}, {"value", 500}}}}}},
                               {"ControlData", {{{"paramName", "MusicCutoff"}, {"paramType", "LowPass"}, {"value", 500}},
                                                {{"paramName", "X"}, {"paramType", "Bogus"}}}}},
                {});
@@ -70,6 +71,8 @@ TEST(AudioConfigTest, EventFieldsAreReadByNameWithDefaultsForTheRest) {
   EXPECT_TRUE(event->LowPassFilter);
   EXPECT_TRUE(event->IndependentEvent);
   EXPECT_FLOAT_EQ(event->LowPassCutoff, 22000);
+  ASSERT_EQ(event->LowPassCurve.Length(), 2);
+  EXPECT_FLOAT_EQ(event->LowPassCurve.Keys()[1].value, 500);
   EXPECT_FLOAT_EQ(event->HighPassCutoff, 10);
   ASSERT_EQ(event->ControlData.size(), 2u);
   EXPECT_EQ(event->ControlData[0].paramType, Configs::ParamType::LowPass);

@@ -13,6 +13,7 @@
 #include "platform/engine/AudioMixer.h"
 #include "platform/engine/AudioRender.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/AudioWavOutput.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Time.h"
@@ -21,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -400,6 +403,41 @@ TEST_F(RenderedLevelTest, MenuDuckingIsHeardAtItsDepthAndRecovers) {
   AudioManager::CheckMixerControl("UI_Menu_Main_Close");
   Run(6.1);
   EXPECT_NEAR(LevelDb(10) - full, 0, 0.05);
+}
+
+// The RMS amplitude of the file's first channel as sox measures it; -1 when sox gives no figure.
+double SoxRms(const std::string& path) {
+  const std::string command = "sox '" + path + "' -n remix 1 stat 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char line[256];
+  double rms = -1;
+  while (std::fgets(line, sizeof line, pipe) != nullptr)
+    if (std::sscanf(line, "RMS     amplitude: %lf", &rms) == 1) break;
+  pclose(pipe);
+  return rms;
+}
+
+// The same volume step measured by sox on written WAV files.
+TEST_F(RenderedLevelTest, VolumeStepMeasuredBySoxOnTheWrittenMix) {
+  Start();
+  Tone("SFX");
+  Engine::FrameDriver::Step(Step);
+  const auto folder = PackageFixtures::TestFolder();
+  const std::string full = (folder / "full.wav").string(), quarter = (folder / "quarter.wav").string();
+  ASSERT_TRUE(Engine::AudioWavOutput::Start(full));
+  Run(0.5);
+  Engine::AudioWavOutput::Stop();
+  AudioManager::SetSoundVolume(25);
+  Engine::FrameDriver::Step(Step);
+  ASSERT_TRUE(Engine::AudioWavOutput::Start(quarter));
+  Run(0.5);
+  Engine::AudioWavOutput::Stop();
+  const double a = SoxRms(full), b = SoxRms(quarter);
+  ASSERT_GT(a, 0) << "sox measured nothing in " << full;
+  ASSERT_GT(b, 0);
+  EXPECT_NEAR(20 * std::log10(b / a), AudioManager::LinearToDecibel(25), 0.1);
+  EXPECT_NEAR(a, 0.25, 0.005);  // 0.5 amplitude through the constant-power centre
 }
 
 }  // namespace

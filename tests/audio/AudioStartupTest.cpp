@@ -114,6 +114,7 @@ TEST_F(AudioStartupTest, OptionalInputObjectsAreChildrenOfTheEmitter) {
   EXPECT_NE(emitter->FindChild("Microphone Input"), nullptr);
   EXPECT_EQ(GlobalAudioEmitter::InstrumentRack(), emitter->FindChild("Midi Input"));
   EXPECT_NE(GlobalAudioEmitter::InstrumentRack(), nullptr);
+  EXPECT_EQ(GlobalAudioEmitter::_audioUpdate.size(), 1u);  // the MIDI update, run first in every pass
 }
 
 // Start-up settings, path settings and the load list stored in a bundle; banks loaded, then events posted.

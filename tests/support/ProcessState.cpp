@@ -37,6 +37,7 @@
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/RenderLog.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
@@ -150,6 +151,7 @@ void ResetProcessState() {
   Engine::Caching::Reset();
   Engine::Application::Reset();
   Engine::LogConsole::Reset();
+  Engine::RenderLog::Reset();
 
   // platform/runtime
   Runtime::ThreadPool::SetUnhandledExceptionHook({});

@@ -7,6 +7,7 @@
 
 #include "package/BundleNaming.h"
 #include "platform/runtime/TextUtil.h"
+#include "tools/content/AudioConfigAssets.h"
 
 namespace Tools {
 namespace {
@@ -133,8 +134,15 @@ void EncodeBody(const nlohmann::json& spec, AssetKind kind, const std::string& n
       return;
     }
     case AssetKind::AudioClip: {
-      if (spec.contains("file")) {
-        const WaveData wave = ParseWave(ReadContentFile(contentFolder, spec.at("file").get<std::string>()));
+      const std::string file = spec.contains("file") ? spec.at("file").get<std::string>() : std::string();
+      if (Runtime::Text::EndsWithIgnoreCase(file, ".ogg") || Runtime::Text::EndsWithIgnoreCase(file, ".flac")) {
+        // Compressed clips stay compressed in the bundle; the engine decodes them when it loads them.
+        body.U16(0);
+        body.U32(0);
+        body.U64(0);
+        body.Raw(ReadContentFile(contentFolder, file));
+      } else if (spec.contains("file")) {
+        const WaveData wave = ParseWave(ReadContentFile(contentFolder, file));
         body.U16(static_cast<std::uint16_t>(wave.channels));
         body.U32(wave.frequency);
         body.U64(wave.frames);
@@ -167,6 +175,7 @@ void EncodeBody(const nlohmann::json& spec, AssetKind kind, const std::string& n
       return;
     }
     case AssetKind::Settings: {
+      ValidateAudioConfig(spec.at("class").get<std::string>(), name, spec.value("fields", nlohmann::json::object()));
       body.Text(spec.at("class").get<std::string>());
       body.Text(out.Fields(spec.value("fields", nlohmann::json::object())).dump());
       return;

@@ -34,7 +34,8 @@ namespace Tools {
 //                "texture"  "width", "height", "format" ("RGBA32"), "file" (raw pixel bytes, optional)
 //                "sprite"   "texture": REF, "rect": [x, y, w, h], "pivot": [x, y] ([0.5, 0.5]),
 //                           "pixelsPerUnit" (100)
-//                "audio"    "file": a 16-bit PCM WAVE file, or "channels" (1), "frequency" (44100),
+//                "audio"    "file": a 16-bit PCM WAVE file, or an OGG or FLAC file (by its
+//                           extension, stored as it is), or "channels" (1), "frequency" (44100),
 //                           "frames" (0) for silence
 //                "shader"   "properties", "keywords", "passes": lists of texts; N is the shader's name
 //                "material" "shader": a shader name (found in any bundle of the build, this one first;
@@ -42,7 +43,10 @@ namespace Tools {
 //                           "colors": {name: [r, g, b, a]}, "textures": {name: REF}
 //                "object"   "root": NODE (its name defaults to N)
 //                "scene"    "roots": [NODE...]
-//                "settings" "class": the settings type name, "fields": {...}
+//                "settings" "class": the settings type name, "fields": {...}; the audio middleware's
+//                           configurations (SoundBank, AudioInitSettings, ...) use its field names,
+//                           enumerations by member name and references as {"$asset": N}, and are run
+//                           through their editor validation first (AudioConfigAssets.h)
 //   NODE:        {"name", "active" (true), "layer" (0), "components": [{"type", "enabled" (true),
 //                "fields": {...}}], "children": [NODE...]}
 //   REF:         an asset name of the same bundle, or {"asset": N, "bundle": file or path, "type": T};

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <numbers>
 
+#include "platform/engine/AssetBundle.h"
+#include "tests/platform/engine/ContentFixture.h"
 #include "tests/support/EngineFixture.h"
 
 #include <sndfile.h>
@@ -76,6 +78,43 @@ TEST_F(AudioClipTest, DecodesWavOggAndFlacBytes) {
       if (c.channels == 2) EXPECT_NEAR(frame[1], -expected, c.tolerance + 1e-6f) << c.name;
     }
   }
+}
+
+TEST_F(AudioClipTest, OggAndFlacClipsTravelCompressedInBundles) {
+  const char* dir = std::getenv("CLIENT_TEST_TMP");
+  const std::filesystem::path content = std::filesystem::path(dir != nullptr ? dir : "/tmp") / "clip-content";
+  std::filesystem::create_directories(content);
+  const auto ogg = SoundFile(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 44100);
+  const auto flac = SoundFile(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 22050, 2205);
+  std::ofstream(content / "theme.ogg", std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), ogg.size());
+  std::ofstream(content / "hit.FLAC", std::ios::binary).write(reinterpret_cast<const char*>(flac.data()), flac.size());
+  const ContentFixture::json specs = ContentFixture::json::array({
+      {{"type", "audio"}, {"name", "Theme"}, {"file", "theme.ogg"}},
+      {{"type", "audio"}, {"name", "Hit"}, {"file", "hit.FLAC"}},
+  });
+  Tools::AssetCatalog catalog;
+  catalog.AddBundle("audio.bytes", {});
+  Tools::BundleWriter writer("audio.bytes");
+  for (const auto& spec : specs) {
+    catalog.Add("audio.bytes", spec.at("name"), Engine::AssetKind::AudioClip);
+    auto asset = Tools::EncodeAsset(spec, "audio.bytes", catalog, content);
+    EXPECT_LT(asset.body.size(), (spec.at("name") == "Theme" ? ogg : flac).size() + 64);  // stored as it is
+    writer.Add(asset.kind, asset.name, asset.references, asset.body);
+  }
+  auto bundle = Engine::AssetBundle::LoadFromStream(ContentFixture::StreamOf(writer.Finish()));
+  ASSERT_NE(bundle, nullptr);
+  auto theme = bundle->LoadAsset<AudioClip>("Theme");
+  ASSERT_NE(theme, nullptr);
+  EXPECT_EQ(theme->Channels(), 2);
+  EXPECT_EQ(theme->Frequency(), 44100);
+  EXPECT_EQ(theme->Samples(), 44100);
+  EXPECT_EQ(theme->LoadState(), AudioDataLoadState::Loaded);
+  auto hit = bundle->LoadAsset<AudioClip>("Hit");
+  ASSERT_NE(hit, nullptr);
+  std::vector<float> frame(1);
+  hit->GetData(frame, 100);
+  EXPECT_NEAR(frame[0], 0.5f * std::sin(2 * std::numbers::pi * 440 * 100 / 22050), 1e-4);
+  std::filesystem::remove_all(content);
 }
 
 TEST_F(AudioClipTest, BytesThatAreNoSoundFileGiveNoClip) {

@@ -31,4 +31,14 @@ TEST_F(ShaderTest, FindsLoadedAndBuiltInShadersByTheirExactName) {
   EXPECT_EQ(Engine::Shader::Find("Custom/Water"), nullptr);
 }
 
+TEST_F(ShaderTest, PropertyIdsAreStableForTheProcessAndNameTheirProperty) {
+  int main = Engine::Shader::PropertyToID("_MainTex");
+  EXPECT_GT(main, 0);
+  EXPECT_EQ(Engine::Shader::PropertyToID("_MainTex"), main);
+  EXPECT_NE(Engine::Shader::PropertyToID("_maintex"), main);
+  EXPECT_EQ(Engine::Shader::PropertyName(main), "_MainTex");
+  EXPECT_EQ(Engine::Shader::PropertyName(0), "");
+  EXPECT_EQ(Engine::Shader::PropertyName(1 << 30), "");
+}
+
 }  // namespace
