@@ -243,14 +243,6 @@ bool SoundContainer::IsValid() const {
 
 namespace {
 
-Engine::AudioRolloffMode RolloffAt(const Engine::SerializedFields& fields, Engine::AudioRolloffMode fallback) {
-  const std::string text = fields.GetString("RollOffMode");
-  if (text == "Logarithmic") return Engine::AudioRolloffMode::Logarithmic;
-  if (text == "Linear") return Engine::AudioRolloffMode::Linear;
-  if (text == "Custom") return Engine::AudioRolloffMode::Custom;
-  return fallback;
-}
-
 std::uint8_t ByteAt(const Engine::SerializedFields& fields, const char* key, std::uint8_t fallback) {
   return static_cast<std::uint8_t>(std::clamp(fields.GetInt(key, fallback), 0, 255));
 }
@@ -266,7 +258,8 @@ void SoundContainer::Deserialize(const Engine::SerializedFields& fields) {
   MaxDistance = fields.GetFloat("MaxDistance", MaxDistance);
   SpatialBlend = fields.GetFloat("SpatialBlend", SpatialBlend);
   SpreadWidth = fields.GetFloat("SpreadWidth", SpreadWidth);
-  RollOffMode = RolloffAt(fields, RollOffMode);
+  RollOffMode = detail::RolloffAt(fields.Json(), "RollOffMode", RollOffMode);
+  AttenuationCurve = detail::CurveAt(fields.Json(), "AttenuationCurve");
   RandomizeVolume = fields.GetBool("RandomizeVolume", RandomizeVolume);
   VolumeRandomRange = fields.GetFloat("VolumeRandomRange", VolumeRandomRange);
   RandomizePitch = fields.GetBool("RandomizePitch", RandomizePitch);

@@ -42,7 +42,6 @@ class SoundContainer : public AudioEvent {
   float SpreadWidth = 0;                                      // 0; spread angle in degrees
   Engine::AudioRolloffMode RollOffMode = Engine::AudioRolloffMode::Logarithmic;  // Logarithmic
   Engine::AnimationCurve AttenuationCurve;                    // none; custom roll-off curve
-  Engine::AnimationCurve LowPassCurve;                        // none; custom low-pass cutoff curve
   bool RandomizeVolume = false;                               // false; add a random volume offset
   float VolumeRandomRange = 0.1f;                             // 0.1; offset range +-
   bool RandomizePitch = false;                                // false; add a random pitch offset

@@ -200,6 +200,8 @@ void VoiceEvent::Deserialize(const Engine::SerializedFields& fields) {
   MaxDistance = fields.GetFloat("MaxDistance", MaxDistance);
   SpatialBlend = fields.GetFloat("SpatialBlend", SpatialBlend);
   SpreadWidth = fields.GetFloat("SpreadWidth", SpreadWidth);
+  RollOffMode = detail::RolloffAt(fields.Json(), "RollOffMode", RollOffMode);
+  AttenuationCurve = detail::CurveAt(fields.Json(), "AttenuationCurve");
   EnableVoiceLimit = fields.GetBool("EnableVoiceLimit", EnableVoiceLimit);
   VoiceLimiter = fields.GetAsset<Configs::VoiceLimiter>("VoiceLimiter");
   VoiceLimitGlobal = static_cast<std::uint8_t>(std::clamp(fields.GetInt("VoiceLimitGlobal", VoiceLimitGlobal), 0, 255));
