@@ -129,8 +129,8 @@ class SoundClipInstance : public AudioEventInstance {
   // The name of the clip's outermost container; empty when the clip config is gone.
   std::string Name() const;
 
-  // Ends the play once its source is neither playing nor paused (a clip that ended within one frame
-  // included); logs a loop when the position went back while it plays.
+  // Ends the play once its source is gone or neither playing nor paused (a clip that ended within one
+  // frame included); logs a loop when the position went back while it plays.
   void UpdatePlayingStatus() override;
   // The asset name of the clip config played; empty when none.
   virtual std::string ClipName() const;
