@@ -8,12 +8,8 @@
 #include "audio/engine/AudioPathSettings.h"
 #include "audio/engine/TnEngineHelper.h"
 #include "platform/engine/AudioListener.h"
-#include "platform/engine/SceneObject.h"
-
-#if __has_include("platform/engine/Camera.h")
 #include "platform/engine/Camera.h"
-#define TONALIS_HAS_CAMERA 1
-#endif
+#include "platform/engine/SceneObject.h"
 
 namespace Tonalis {
 
@@ -30,12 +26,10 @@ void AudioInitSettings::Initialize(bool loadData) {
   auto emitter = Engine::SceneObject::Create("Global Audio Emitter");
   emitter->AddComponent<Components::GlobalAudioEmitter>();
   // The main camera's listener gives way to the global emitter's (the first camera of the scene's order).
-#ifdef TONALIS_HAS_CAMERA
   const auto cameras = Engine::Camera::AllCameras();
   if (!cameras.empty())
     if (auto* owner = cameras.front()->Owner())
       if (auto* listener = owner->GetComponent<Engine::AudioListener>()) Engine::SceneObject::DestroyNow(listener);
-#endif
   emitter->AddComponent<Engine::AudioListener>();
   if (settings->UseMicrophone) Components::GlobalAudioEmitter::AddMicrophone();
   if (settings->UseMidi) Components::GlobalAudioEmitter::AddMidi();

@@ -3,15 +3,11 @@
 
 #include "audio/engine/ListenerManager.h"
 #include "audio/engine/TnEngineHelper.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
-
-#if __has_include("platform/engine/Camera.h")
-#include "platform/engine/Camera.h"
-#define TONALIS_HAS_CAMERA 1
-#endif
 
 namespace Tonalis::Components {
 
@@ -19,15 +15,10 @@ namespace {
 
 // The field of view of the camera on the listener's object; none without a camera.
 bool CameraFieldOfView(const Engine::Handle<Engine::Camera>& camera, float& degrees) {
-#ifdef TONALIS_HAS_CAMERA
-  if (auto* live = camera.Get()) {
-    degrees = live->FieldOfView();
-    return true;
-  }
-#else
-  (void)camera, (void)degrees;
-#endif
-  return false;
+  auto* live = camera.Get();
+  if (live == nullptr) return false;
+  degrees = live->FieldOfView();
+  return true;
 }
 
 }  // namespace
@@ -60,9 +51,7 @@ Engine::Vector3 AudioListener3D::Position() {
 float AudioListener3D::DisFromCam() const { return FovActive() ? distancefromcam : 0.0f; }
 
 void AudioListener3D::HandleStartEvent() {
-#ifdef TONALIS_HAS_CAMERA
   if (auto* owner = Owner()) _camera = Engine::Handle<Engine::Camera>(owner->GetComponent<Engine::Camera>());
-#endif
 }
 
 void AudioListener3D::HandleEnableEvent() {

@@ -10,6 +10,7 @@
 #include "audio/engine/TnEngineHelper.h"
 #include "platform/engine/AudioListener.h"
 #include "platform/engine/AudioMixer.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/PreferenceStore.h"
 #include "tests/audio/AudioFixtures.h"
 
@@ -58,7 +59,11 @@ TEST_F(AudioStartupTest, OnlyTheFirstStartUpStartsTheMiddleware) {
 }
 
 TEST_F(AudioStartupTest, GlobalEmitterCarriesTheOnlyListener) {
+  auto camera = Engine::SceneObject::Create("Main Camera");
+  camera->AddComponent<Engine::Camera>();
+  camera->AddComponent<Engine::AudioListener>();
   Wake(nullptr);
+  EXPECT_EQ(camera->GetComponent<Engine::AudioListener>(), nullptr);
   auto* emitter = GlobalAudioEmitter::SceneObject();
   ASSERT_NE(emitter, nullptr);
   ASSERT_NE(emitter->GetComponent<Engine::AudioListener>(), nullptr);

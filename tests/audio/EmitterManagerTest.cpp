@@ -8,6 +8,7 @@
 #include "audio/engine/AudioEventInstance.h"
 #include "audio/engine/ListenerManager.h"
 #include "audio/engine/MusicTransport.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Transform.h"
@@ -236,6 +237,31 @@ TEST_F(EmitterManagerTest, LastEnabledListenerDrivesAndTheOneBeforeTakesOver) {
   EXPECT_NEAR(Engine::Vector3::Distance(emitter->GetTransform()->Position(), {12, 0, 0}), 0, 1e-4);
   EXPECT_FLOAT_EQ(ListenerManager::GetListenerDistance(b.Get()), Engine::Vector3::Distance({12, 0, 0}, {0, 5, 0}));
   EXPECT_FLOAT_EQ(listenerA->DisFromCam(), 0);
+}
+
+// Forward offset d = MinOffset + (MaxOffset - MinOffset) x t, t the field of view's place in its range.
+TEST_F(EmitterManagerTest, ListenerMovesForwardWithTheCamerasFieldOfView) {
+  struct Case {
+    float fov, minFov, maxFov, minOffset, maxOffset, expected;
+  } cases[] = {{45, 30, 60, 0, 10, 5}, {20, 30, 60, 0, 10, 0}, {90, 30, 60, 0, 10, 10},
+               {45, 40, 40, 3, 10, 3}, {50, 30, 60, 2, -2, -0.6666667f}};
+  for (const auto& c : cases) {
+    auto object = Engine::SceneObject::Create("Eye");
+    object->GetTransform()->SetPosition({1, 2, 3});
+    object->AddComponent<Engine::Camera>()->SetFieldOfView(c.fov);
+    auto* listener = object->AddComponent<Tonalis::Components::AudioListener3D>();
+    listener->MoveZAxisByCameraFOV = true;
+    listener->MinFOV = c.minFov;
+    listener->MaxFOV = c.maxFov;
+    listener->MinOffset = c.minOffset;
+    listener->MaxOffset = c.maxOffset;
+    Engine::FrameDriver::Step();  // the start takes the camera
+    const auto at = listener->Position();
+    EXPECT_NEAR(at.z, 3 + c.expected, 1e-4) << c.fov;
+    EXPECT_NEAR(at.x, 1, 1e-5);
+    EXPECT_NEAR(listener->DisFromCam(), c.expected, 1e-4) << c.fov;
+    Engine::SceneObject::DestroyNow(object.Get());
+  }
 }
 
 }  // namespace
