@@ -49,6 +49,13 @@ TEST_F(SoundClipInstanceTest, StateTable) {
       {"playing, Stop(0) then the frame ends", [](SoundClipInstance& i) { i.Stop(0); }, 1, PlayingStatus::Idle, true, true},
       {"playing, faded Stop", [](SoundClipInstance& i) { i.Stop(0.5f); }, 3, PlayingStatus::Stopping, false, true},
       {"stopping, end of the stop fade", [](SoundClipInstance& i) { i.Stop(0.5f); }, 20, PlayingStatus::Idle, true, true},
+      {"stopping, faded mute and resume: the stop still ends the play",
+       [](SoundClipInstance& i) {
+         i.Stop(0.5f);
+         i.Mute(0.2f);
+         i.Resume(0.2f);
+       },
+       20, PlayingStatus::Idle, true, true},
       {"playing, end found", [](SoundClipInstance& i) { i.AudioSource->Stop(); }, 1, PlayingStatus::Idle, true, false},
       {"playing, disabled", [](SoundClipInstance& i) { i.SetEnabled(false); }, 0, PlayingStatus::Idle, false, false},
       {"playing, object deactivated", [](SoundClipInstance& i) { i.Owner()->SetActive(false); }, 1, PlayingStatus::Idle,
