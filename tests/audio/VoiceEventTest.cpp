@@ -5,6 +5,8 @@
 #include "audio/engine/AudioControllerInstance.h"
 #include "audio/engine/AudioSwitch.h"
 #include "audio/engine/VoiceLimiter.h"
+#include "platform/engine/AudioMixer.h"
+#include "platform/engine/AudioMixerGroup.h"
 #include "platform/engine/Random.h"
 #include "tests/audio/PlaybackFixtures.h"
 
@@ -144,6 +146,35 @@ TEST_F(VoiceEventTest, ShortLinesEndOnceAndPausedLinesWait) {
   event->Resume(object, 0);
   Frames(4);
   EXPECT_EQ(Count(object), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace PlaybackFixtures;
+
+class PlaybackRoutingTest : public PlaybackFixture {};
+
+TEST_F(PlaybackRoutingTest, VoicesGoToTheVoiceGroupAndSoundsToTheSoundGroupOrTheirSubMixer) {
+  Tonalis::AudioManager::AudioMixer = Engine::AudioMixer::FromJson(
+      "Main", R"({"groups": [{"path": "Master"}, {"path": "Master/SFX"}, {"path": "Master/SFX/Battle"},
+                             {"path": "Master/Voice"}]})");
+  auto* object = Object("Hero");
+  auto voice = Config<Tonalis::Configs::VoiceEvent>("Vo_Hi");
+  voice->Clip = Tone("hi", 4800);
+  ASSERT_NE(voice->Play(object, 0, nullptr), "");
+  auto plain = ClipConfig("Sfx_Step", Tone("step", 4800));
+  auto battle = ClipConfig("Sfx_Sword", Tone("sword", 4800));
+  battle->AudioMixer = "Battle";
+  ASSERT_NE(plain->Play(object, 0, nullptr), "");
+  ASSERT_NE(battle->Play(object, 0, nullptr), "");
+  const auto group = [](Tonalis::AudioEventInstance* play) { return play->AudioSource->OutputAudioMixerGroup()->Path(); };
+  EXPECT_EQ(group(voice->PlayingInstances().front()), "Master/Voice");
+  EXPECT_EQ(group(plain->PlayingInstances().front()), "Master/SFX");
+  EXPECT_EQ(group(battle->PlayingInstances().front()), "Master/SFX/Battle");
+  Engine::SceneObject::DestroyNow(object);
+  Tonalis::AudioManager::AudioMixer = nullptr;
 }
 
 }  // namespace
