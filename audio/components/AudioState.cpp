@@ -2,6 +2,7 @@
 #include "audio/components/AudioState.h"
 
 #include "audio/components/AnimationSound.h"
+#include "audio/components/TnComponent.h"
 #include "audio/engine/TnEngineHelper.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/SceneObject.h"
@@ -11,13 +12,9 @@ namespace Tonalis::Components {
 using Trigger = Tools::AudioTriggerSource;
 
 bool AudioState::IsValid() const {
-  for (const auto* list : {&EnterEvents, &ExitEvents})
-    for (const auto& reference : *list)
-      if (reference.IsValid()) return true;
-  for (const auto* list : {&EnterSwitches, &ExitSwitches})
-    for (const auto& reference : *list)
-      if (reference.IsValid()) return true;
-  return AnimationAudioState != Tonalis::AnimationAudioState::None;
+  using Tonalis::Components::TnComponent;
+  return TnComponent::AnyValid(EnterEvents) || TnComponent::AnyValid(ExitEvents) || TnComponent::AnyValid(EnterSwitches) ||
+         TnComponent::AnyValid(ExitSwitches) || AnimationAudioState != Tonalis::AnimationAudioState::None;
 }
 
 void AudioState::OnStateEnter(Engine::Animator& animator, const Engine::AnimatorStateInfo& state) {

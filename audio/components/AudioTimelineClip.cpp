@@ -3,16 +3,14 @@
 
 #include "audio/components/AudioTimelineComponent.h"
 #include "audio/components/TimelineSound.h"
+#include "audio/components/TnComponent.h"
 #include "audio/engine/TnEngineHelper.h"
 #include "platform/engine/SceneObject.h"
 
 namespace Tonalis::Timeline {
 
 bool AudioTimelineClip::IsValid() const {
-  for (const auto* list : {&StartEvents, &EndEvents})
-    for (const auto& reference : *list)
-      if (reference.IsValid()) return true;
-  return false;
+  return Components::TnComponent::AnyValid(StartEvents) || Components::TnComponent::AnyValid(EndEvents);
 }
 
 std::unique_ptr<Engine::PlayableBehaviour> AudioTimelineClip::CreatePlayable(Engine::PlayableDirector& director,

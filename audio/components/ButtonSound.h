@@ -13,11 +13,7 @@ class ButtonSound : public TnUIHandler {
   Configs::PostEventReference PointerEnterEvent;         // empty name
   Configs::PostEventReference PointerExitEvent;          // empty name
 
-  bool IsValid() const override {
-    for (const auto& event : ClickEvents)
-      if (event.IsValid()) return true;
-    return PointerEnterEvent.IsValid() || PointerExitEvent.IsValid();
-  }
+  bool IsValid() const override { return AnyValid(ClickEvents) || PointerEnterEvent.IsValid() || PointerExitEvent.IsValid(); }
 };
 
 }  // namespace Tonalis::Components

@@ -9,8 +9,7 @@ namespace Tonalis::Components {
 using Trigger = Tools::AudioTriggerSource;
 
 bool ColliderSound::IsValid() const {
-  for (const auto& event : EnterEvents)
-    if (event.IsValid()) return true;
+  if (AnyValid(EnterEvents)) return true;
   for (const auto& event : ExitEvents)
     if (event.IsValid() || CollisionForceParameter.IsValid()) return true;
   return false;

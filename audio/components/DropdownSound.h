@@ -14,12 +14,7 @@ class DropdownSound : public TnUIHandler {
   std::vector<Configs::PostEventReference> CloseEvents;        // empty
   bool _isPoppedUp = false;                                    // false; the list is shown
 
-  bool IsValid() const override {
-    for (const auto* list : {&PopupEvents, &ValueChangeEvents, &CloseEvents})
-      for (const auto& event : *list)
-        if (event.IsValid()) return true;
-    return false;
-  }
+  bool IsValid() const override { return AnyValid(PopupEvents) || AnyValid(ValueChangeEvents) || AnyValid(CloseEvents); }
   void PlayPopupSound() {
     PostEvents(PopupEvents, Tools::AudioTriggerSource::DropdownSound, Owner());
     _isPoppedUp = true;

@@ -8,11 +8,7 @@ namespace Tonalis::Components {
 
 using Trigger = Tools::AudioTriggerSource;
 
-bool EffectSound::IsValid() const {
-  for (const auto& event : EnableEvents)
-    if (event.IsValid()) return true;
-  return false;
-}
+bool EffectSound::IsValid() const { return AnyValid(EnableEvents); }
 
 void EffectSound::HandleWakeEvent() {
   if (AudioManager::DisableAudio) {

@@ -10,11 +10,7 @@ namespace Tonalis::Components {
 
 using Trigger = Tools::AudioTriggerSource;
 
-bool EmitterSound::IsValid() const {
-  for (const auto& event : Events)
-    if (event.IsValid()) return true;
-  return false;
-}
+bool EmitterSound::IsValid() const { return AnyValid(Events); }
 
 void EmitterSound::PlaySound() {
   if (!Triggered) PostEvents3D(Events, Trigger::EmitterSound);

@@ -13,12 +13,7 @@ class MenuSound : public TnUIHandler {
   std::vector<Configs::PostEventReference> OpenEvents;   // empty; posted when the enable handler runs
   std::vector<Configs::PostEventReference> CloseEvents;  // empty; posted when the disable handler runs
 
-  bool IsValid() const override {
-    for (const auto* list : {&OpenEvents, &CloseEvents})
-      for (const auto& event : *list)
-        if (event.IsValid()) return true;
-    return false;
-  }
+  bool IsValid() const override { return AnyValid(OpenEvents) || AnyValid(CloseEvents); }
 
  protected:
   void HandleEnableEvent() override { PostEvents(OpenEvents, Tools::AudioTriggerSource::MenuSound, Owner()); }

@@ -8,12 +8,7 @@ namespace Tonalis::Components {
 
 using Trigger = Tools::AudioTriggerSource;
 
-bool SetSwitch::IsValid() const {
-  for (const auto* list : {&OnSwitches, &OffSwitches})
-    for (const auto& reference : *list)
-      if (reference.IsValid()) return true;
-  return false;
-}
+bool SetSwitch::IsValid() const { return AnyValid(OnSwitches) || AnyValid(OffSwitches); }
 
 void SetSwitch::Activate(Engine::SceneObject* source) { SetSwitches(OnSwitches, source); }
 void SetSwitch::Deactivate(Engine::SceneObject* source) { SetSwitches(OffSwitches, source); }

@@ -19,6 +19,13 @@ class TnComponent : public Engine::Component {
   // Posts every reference in order on `soundSource` (empty names do nothing).
   static void PostEvents(const std::vector<Configs::PostEventReference>& events, Tools::AudioTriggerSource trigger,
                          Engine::SceneObject* soundSource);
+  // Whether some reference of `references` is valid (has a name).
+  template <class List>
+  static bool AnyValid(const List& references) {
+    for (const auto& reference : references)
+      if (reference.IsValid()) return true;
+    return false;
+  }
   bool Started() const { return started_; }
   bool EnableHandled() const { return enabled_; }
 

@@ -12,12 +12,7 @@ class ToggleSound : public TnUIHandler {
   std::vector<Configs::PostEventReference> ToggleOnEvents;   // empty
   std::vector<Configs::PostEventReference> ToggleOffEvents;  // empty
 
-  bool IsValid() const override {
-    for (const auto* list : {&ToggleOnEvents, &ToggleOffEvents})
-      for (const auto& event : *list)
-        if (event.IsValid()) return true;
-    return false;
-  }
+  bool IsValid() const override { return AnyValid(ToggleOnEvents) || AnyValid(ToggleOffEvents); }
   void PlaySound(bool isOn) {
     PostEvents(isOn ? ToggleOnEvents : ToggleOffEvents, Tools::AudioTriggerSource::ToggleSound, Owner());
   }

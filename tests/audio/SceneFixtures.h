@@ -10,6 +10,7 @@
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/audio/AudioFixtures.h"
+#include "tests/audio/PlaybackFixtures.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,40 +39,28 @@ inline Tonalis::Configs::SetSwitchReference Switch(const std::string& group, con
   return reference;
 }
 
-// The whole process fresh on the manual clock; a global emitter; probe sounds "Sfx_Hit", "Sfx_Step",
-// "Sfx_Wind", voice "Vo_Line", music "Music_A", switch "Ground" and parameter "Force" that record
-// their calls in AudioFixtures::Calls(), cleared after set-up.
-class SceneFixture : public TestSupport::EngineFixture {
+// The playback fixture (process fresh, manual clock, a global emitter) with probe sounds "Sfx_Hit",
+// "Sfx_Step", "Sfx_Wind", voice "Vo_Line", music "Music_A", switch "Ground" and parameter "Force" that
+// record their calls in AudioFixtures::Calls(), cleared after set-up.
+class SceneFixture : public PlaybackFixtures::PlaybackFixture {
  protected:
   void SetUp() override {
-    EngineFixture::SetUp();
-    Engine::FrameDriver::UseManualClock();
-    Tonalis::Tools::TnEngineHelper::DebugLogLevel = Tonalis::Tools::Severity::Notification;
-    auto global = Engine::SceneObject::Create("Global Audio Emitter");
-    global->AddComponent<Tonalis::Components::GlobalAudioEmitter>();
-    bank_ = Make<Tonalis::Configs::SoundBank>("SceneTest");
-    bank_->AudioEvents = {Make<AudioFixtures::ProbeSound>("Sfx_Hit"), Make<AudioFixtures::ProbeSound>("Sfx_Step"),
-                          Make<AudioFixtures::ProbeSound>("Sfx_Wind"), Make<AudioFixtures::ProbeVoice>("Vo_Line"),
-                          Make<AudioFixtures::ProbeMusic>("Music_A")};
-    bank_->AudioControllers = {Make<AudioFixtures::ProbeSwitch>("Ground"), Make<AudioFixtures::ProbeParameter>("Force")};
-    Tonalis::TnAssetLoader::DoLoadBank(bank_);
-    Engine::FrameDriver::Step();
+    PlaybackFixture::SetUp();
+    Register({Make<AudioFixtures::ProbeSound>("Sfx_Hit"), Make<AudioFixtures::ProbeSound>("Sfx_Step"),
+              Make<AudioFixtures::ProbeSound>("Sfx_Wind"), Make<AudioFixtures::ProbeVoice>("Vo_Line"),
+              Make<AudioFixtures::ProbeMusic>("Music_A")},
+             {Make<AudioFixtures::ProbeSwitch>("Ground"), Make<AudioFixtures::ProbeParameter>("Force")});
     Calls().clear();
   }
   void TearDown() override {
-    Tonalis::TnAssetLoader::UnloadBank(bank_);
-    bank_ = nullptr;
+    PlaybackFixture::TearDown();
     Calls().clear();
-    EngineFixture::TearDown();
   }
 
   template <class T>
   static std::shared_ptr<T> Make(const std::string& name) {
-    auto made = std::make_shared<T>();
-    made->SetName(name);
-    return made;
+    return PlaybackFixtures::Config<T>(name);
   }
-  static Engine::SceneObject* Object(const std::string& name) { return Engine::SceneObject::Create(name).Get(); }
   // An object with a collider (a trigger volume when `trigger`).
   static Engine::Collider* Body(const std::string& name, bool trigger = false) {
     auto* collider = Object(name)->AddComponent<Engine::Collider>();
@@ -84,8 +73,6 @@ class SceneFixture : public TestSupport::EngineFixture {
     Calls().clear();
     return calls;
   }
-
-  std::shared_ptr<Tonalis::Configs::SoundBank> bank_;
 };
 
 }  // namespace SceneFixtures
