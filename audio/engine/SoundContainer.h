@@ -26,7 +26,8 @@ class SoundClip;
 class VoiceLimiter;
 
 // A tree of settings assets: containers choose, clips play. Children are held by the bank's assets;
-// ParentContainer is a weak link set when a parent copies its settings down. Main thread only.
+// ParentContainer is a weak link set when a parent copies its settings down. The 3D settings and the
+// per-event voice limits are those of SpatialVoiceSettings. Main thread only.
 class SoundContainer : public AudioEvent, public SpatialVoiceSettings {
  public:
   // Deepest nesting a play descends through; deeper trees play nothing.
