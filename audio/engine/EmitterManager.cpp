@@ -70,17 +70,20 @@ std::string EmitterManager::EmitterKey(const std::string& eventName, const Engin
 
 namespace {
 
-// The emitter whose key the play forms, when its first event is the play's clip itself.
+// The emitter the play belongs to: its first event is the event posted (the play's outermost name, not
+// the clip chosen inside it) and the play sits on the object that carries the emitter's sounds. O(emitters).
 Components::EmitterSound* EmitterOfPlay(const std::map<std::string, Engine::Handle<Components::EmitterSound>>& emitters,
                                         const SoundClipInstance& play) {
   auto* owner = play.Owner();
   if (owner == nullptr) return nullptr;
-  const std::string clip = play.ClipName();
-  auto found = emitters.find(EmitterManager::EmitterKey(clip, *owner));
-  if (found == emitters.end()) return nullptr;
-  auto* emitter = found->second.Get();
-  if (emitter == nullptr || emitter->Events.empty() || emitter->Events.front().Name != clip) return nullptr;
-  return emitter;
+  const std::string event = play.Name();
+  if (event.empty()) return nullptr;
+  for (const auto& [key, handle] : emitters) {
+    auto* emitter = handle.Get();
+    if (emitter == nullptr || emitter->Events.empty() || emitter->Events.front().Name != event) continue;
+    if (emitter->SoundSourceObject() == owner) return emitter;
+  }
+  return nullptr;
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <utility>
+
 namespace Engine {
 namespace {
 
@@ -59,6 +62,7 @@ bool Animation::StartPlaying(std::shared_ptr<AnimationClip> clip) {
   if (clip == nullptr) return false;
   playing_ = std::move(clip);
   time_ = 0;
+  fresh_ = true;
   if (Owner() != nullptr) playing_->SampleAnimation(*Owner(), 0);
   return true;
 }
@@ -89,10 +93,18 @@ bool Animation::Animates() const {
 
 void Animation::OnUpdate() {
   if (playing_ == nullptr || Owner() == nullptr) return;
+  const float from = time_;
   time_ += Time::DeltaTime();
   WrapMode mode = playing_->GetWrapMode();
   bool loops = mode == WrapMode::Loop || mode == WrapMode::PingPong;
   if (Animates()) playing_->SampleAnimation(*Owner(), playing_->WrapTime(time_));
+  // A copy: a handler may stop the play or change the clip.
+  const std::shared_ptr<AnimationClip> clip = playing_;
+  const float length = clip->Length();
+  const bool includeFrom = std::exchange(fresh_, false);
+  AnimationEvent::Fire(*Owner(), clip->Events(), from, loops ? time_ : std::min(time_, length), includeFrom, length,
+                       loops, {});
+  if (playing_ != clip || Owner() == nullptr) return;
   if (!loops && mode != WrapMode::ClampForever && time_ >= playing_->Length()) playing_ = nullptr;
 }
 

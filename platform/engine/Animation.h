@@ -60,6 +60,8 @@ class Animation : public Component {
   void OnStart() override;
   // While playing, enabled and active: time advances by the frame's delta and the clip is sampled
   // (wrapped by its wrap mode); a clip that does not loop stops once past its end, its last pose held.
+  // The clip's animation events between the last time and the new one are sent to the object (those at
+  // 0 with the first step), whether or not the pose was sampled.
   void OnUpdate() override;
 
  private:
@@ -70,6 +72,7 @@ class Animation : public Component {
   std::shared_ptr<AnimationClip> clip_;                // null; the default clip
   std::shared_ptr<AnimationClip> playing_;             // null; the clip playing
   float time_ = 0;                                     // 0; seconds into `playing_`
+  bool fresh_ = false;                                 // false; no step since the play began
   AnimationCullingType cullingType_ = AnimationCullingType::AlwaysAnimate;  // always animates
   bool playAutomatically_ = true;                      // true; plays the default clip when it starts
 };

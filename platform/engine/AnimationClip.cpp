@@ -11,13 +11,13 @@ namespace Engine {
 namespace {
 
 template <class T>
-void SortKeys(std::vector<PoseKey<T>>& keys) {
+void SortKeys(std::vector<TrackKey<T>>& keys) {
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
 }
 
 // The pair of keys around `time` and the blend between them. O(log keys).
 template <class T, class Blend>
-T Evaluate(const std::vector<PoseKey<T>>& keys, float time, Blend blend) {
+T Evaluate(const std::vector<TrackKey<T>>& keys, float time, Blend blend) {
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
   auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const auto& k) { return t < k.time; });

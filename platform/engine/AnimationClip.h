@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AnimationEvent.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Vector3.h"
@@ -16,7 +17,7 @@ class SceneObject;
 enum class WrapMode { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
 
 template <class T>
-struct PoseKey {
+struct TrackKey {
   float time = 0;  // 0; seconds into the clip
   T value{};       // the value at that time
 };
@@ -26,9 +27,9 @@ struct PoseKey {
 // Keys are kept sorted by time.
 struct TransformTrack {
   std::string path;                              // empty: the animated object itself
-  std::vector<PoseKey<Vector3>> positions;      // empty; local positions
-  std::vector<PoseKey<Quaternion>> rotations;   // empty; local rotations
-  std::vector<PoseKey<Vector3>> scales;         // empty; local scales
+  std::vector<TrackKey<Vector3>> positions;      // empty; local positions
+  std::vector<TrackKey<Quaternion>> rotations;   // empty; local rotations
+  std::vector<TrackKey<Vector3>> scales;         // empty; local scales
 };
 
 // Between keys positions and scales blend linearly and rotations spherically; before the first key and
@@ -59,12 +60,19 @@ class AnimationClip : public Object {
   // `time` mapped into the clip by its wrap mode: Loop wraps, PingPong bounces, the others clamp.
   float WrapTime(float time) const;
 
+  // The clip's animation events, in the order they were added (firing sorts them by time).
+  const std::vector<AnimationEvent>& Events() const { return events_; }
+  void AddEvent(AnimationEvent event) { events_.push_back(std::move(event)); }
+  // Replaces the whole list (the way to take an event out).
+  void SetEvents(std::vector<AnimationEvent> events) { events_ = std::move(events); }
+
  private:
   std::string name_;                        // empty; the clip's name
   float length_ = -1;                       // -1: the latest key's time
   float frameRate_ = 30;                    // 30; authored samples per second
   WrapMode wrapMode_ = WrapMode::Default;   // Default: clamps like Once
   std::vector<TransformTrack> tracks_;      // empty; one per animated transform
+  std::vector<AnimationEvent> events_;      // empty; fired by the components that play the clip
 };
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 #include "audio/engine/AudioEventInstance.h"
 #include "audio/engine/ListenerManager.h"
 #include "audio/engine/MusicTransport.h"
+#include "audio/engine/SoundContainer.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/Quaternion.h"
@@ -29,6 +30,12 @@ class ProbeSoundPlay : public Tonalis::SoundClipInstance {
  public:
   std::string clip = "Sfx_Wind";
   std::string ClipName() const override { return clip; }
+  // Plays `event` (an event of one clip, so clip and event share the name).
+  void Posted(const std::string& event) {
+    clip = event;
+    SoundClip = std::make_shared<Tonalis::Configs::SoundClip>();
+    SoundClip->SetName(event);
+  }
   bool ClipIsLive() const override { return true; }
   void UpdatePlayingStatus() override { Calls().push_back("sound " + clip); }
 };
@@ -200,10 +207,10 @@ TEST_F(EmitterManagerTest, WithoutTheGlobalEmitterEveryEmitterIsOutOfRange) {
 TEST_F(EmitterManagerTest, TriggeredFlagFollowsPlaysOfTheFirstEventOnTheEmittersObject) {
   auto* emitter = Ambient("Brook", {0, 0, 0}, "Sfx_Water");
   auto* own = emitter->Owner()->AddComponent<ProbeSoundPlay>();
-  own->clip = "Sfx_Water";
+  own->Posted("Sfx_Water");
   auto other = Engine::SceneObject::Create("Other");
   auto* elsewhere = other->AddComponent<ProbeSoundPlay>();
-  elsewhere->clip = "Sfx_Water";
+  elsewhere->Posted("Sfx_Water");
   auto* wrongClip = emitter->Owner()->AddComponent<ProbeSoundPlay>();
   EmitterManager::AddSoundInstance(elsewhere);
   EmitterManager::AddSoundInstance(wrongClip);

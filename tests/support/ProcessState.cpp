@@ -49,6 +49,7 @@
 #include "platform/engine/QualitySettings.h"
 #include "platform/engine/RenderLog.h"
 #include "platform/engine/RenderTexture.h"
+#include "platform/engine/RendererVisibility.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ShaderGlobals.h"
@@ -178,6 +179,7 @@ void ResetProcessState() {
   Engine::Camera::ResetRenderCallbacks();
   Engine::Graphics::ClearLog();
   Engine::RenderLog::Reset();
+  Engine::RendererVisibility::ResetForTests();
 
   // platform/runtime
   Runtime::ThreadPool::SetUnhandledExceptionHook({});

@@ -13,7 +13,7 @@
 namespace {
 
 using Engine::AnimationClip;
-using Engine::PoseKey;
+using Engine::TrackKey;
 using Engine::Quaternion;
 using Engine::SceneObject;
 using Engine::Vector3;
