@@ -9,7 +9,6 @@
 #include "launcher/LauncherTipTable.h"
 #include "launcher/LauncherUpdater2.h"
 #include "launcher/LauncherUtils.h"
-#include "package/BundleNaming.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/LogConsole.h"
@@ -67,7 +66,7 @@ void LoginButtonsWrap::Show(bool IsUseAssetBundle) {
     return;
   }
   // Content without the overlay (an edition that leaves it out) just shows none.
-  const bool present = IsUseAssetBundle ? LauncherUtils::CheckAssetBundle(Core::BundleNaming::PathBundleFile(PackagePath), true, false)
+  const bool present = IsUseAssetBundle ? LauncherUtils::CheckAssetBundle(PackagePath, true, false)
                                         : Engine::Resources::Load<Engine::TextAsset>(std::string(PackagePath) + "_fui") != nullptr;
   if (!present) {
     Engine::LogConsole::LogWarning(std::string("LoginButtonsWrap: no login overlay in the content (") + PackagePath + ")");

@@ -4,12 +4,37 @@
 #include "audio/components/SourceVolumeRamp.h"
 #include "audio/engine/AudioManager.h"
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/ComponentTypes.h"
+#include "platform/engine/SceneObject.h"
+
+#include <vector>
 
 namespace Tonalis::Components {
 namespace {
 
 constexpr float VolumeRampSeconds = 1;  // SetMusicVolume / SetSoundVolume
 constexpr float SoundFadeOutSeconds = 0.1f;
+
+// Scenes and templates add the component by the type name "PlayAudioSource": "musicsource" and
+// "sfxsource" are indices among the object's AudioSource components added before it (another value
+// leaves the source unset), "musicfadein" and "musicfadeout" seconds.
+[[maybe_unused]] const bool registered = [] {
+  Engine::ComponentTypes::Register<PlayAudioSource>(
+      "PlayAudioSource", [](PlayAudioSource& sounds, const Engine::SerializedFields& fields) {
+        const std::vector<Engine::AudioSource*> sources = sounds.Owner()->GetComponents<Engine::AudioSource>();
+        const auto source = [&](const char* key) {
+          const int index = fields.GetInt(key, -1);
+          return index >= 0 && static_cast<std::size_t>(index) < sources.size()
+                     ? Engine::Handle<Engine::AudioSource>(sources[static_cast<std::size_t>(index)])
+                     : Engine::Handle<Engine::AudioSource>();
+        };
+        sounds.musicsource = source("musicsource");
+        sounds.sfxsource = source("sfxsource");
+        sounds.musicfadein = fields.GetFloat("musicfadein", sounds.musicfadein);
+        sounds.musicfadeout = fields.GetFloat("musicfadeout", sounds.musicfadeout);
+      });
+  return true;
+}();
 
 void LoadClipData(Engine::AudioSource* source) {
   if (source == nullptr) return;

@@ -8,6 +8,7 @@
 #include "platform/engine/AudioRegistry.h"
 #include "platform/engine/AudioSourceState.h"
 #include "platform/engine/AudioSpectrum.h"
+#include "platform/engine/ComponentTypes.h"
 #include "platform/engine/LogConsole.h"
 
 namespace Engine {
@@ -164,5 +165,27 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() { Stop(); }
+
+namespace {
+
+// Scenes and templates add sources by the type name "AudioSource": "clip" (an audio clip reference),
+// "volume", "pitch", "panStereo", "spatialBlend", "priority", "loop", "mute" and "playOnWake", each
+// through its setter, so a scene's value is clamped as a caller's would be.
+[[maybe_unused]] const bool registered = [] {
+  ComponentTypes::Register<AudioSource>("AudioSource", [](AudioSource& source, const SerializedFields& fields) {
+    if (auto clip = fields.GetAsset<AudioClip>("clip")) source.SetClip(std::move(clip));
+    source.SetVolume(fields.GetFloat("volume", source.Volume()));
+    source.SetPitch(fields.GetFloat("pitch", source.Pitch()));
+    source.SetPanStereo(fields.GetFloat("panStereo", source.PanStereo()));
+    source.SetSpatialBlend(fields.GetFloat("spatialBlend", source.SpatialBlend()));
+    source.SetPriority(fields.GetInt("priority", source.Priority()));
+    source.SetLoop(fields.GetBool("loop", source.Loop()));
+    source.SetMute(fields.GetBool("mute", source.Mute()));
+    source.SetPlayOnWake(fields.GetBool("playOnWake", source.PlayOnWake()));
+  });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace Engine

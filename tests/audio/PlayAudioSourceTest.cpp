@@ -4,15 +4,18 @@
 #include "audio/engine/AudioManager.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/ComponentTypes.h"
 #include "platform/engine/FrameDriver.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/platform/engine/AudioTestSignals.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -184,6 +187,51 @@ TEST_F(PlayAudioSourceTest, RampsEndWithTheComponentAndWithTheirSource) {
   sounds->SetSoundVolume(1);
   Engine::SceneObject::DestroyNow(sound);
   Run(1.2);  // the ramp on the destroyed source ends quietly
+}
+
+// A scene's object: two sources by type name (the music with a referenced clip), then the component
+// naming them by index; an index past the sources leaves that source unset.
+TEST_F(PlayAudioSourceTest, ScenesAddTheSourcesAndTheComponentByTypeName) {
+  auto scene = Engine::SceneObject::Create("vru_login_all");
+  scene->SetActive(false);
+  const std::vector<std::shared_ptr<Engine::Asset>> references = {TestSupport::LevelClip(0.5f, 48000)};
+  const nlohmann::json musicFields = {{"clip", {{"$ref", 0}}}, {"loop", true}, {"playOnWake", true}, {"volume", 7}, {"pitch", -1}};
+  const nlohmann::json sfxFields = {{"panStereo", -0.5}, {"mute", true}};
+  auto* music = dynamic_cast<AudioSource*>(
+      Engine::ComponentTypes::Add(*scene, "AudioSource", Engine::SerializedFields(&musicFields, &references)));
+  auto* sound = dynamic_cast<AudioSource*>(
+      Engine::ComponentTypes::Add(*scene, "AudioSource", Engine::SerializedFields(&sfxFields, &references)));
+  ASSERT_NE(music, nullptr);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(music->Clip(), references[0]);
+  EXPECT_TRUE(music->Loop());
+  EXPECT_TRUE(music->PlayOnWake());
+  EXPECT_FLOAT_EQ(music->Volume(), 1);  // clamped by the setters
+  EXPECT_FLOAT_EQ(music->Pitch(), 0);
+  EXPECT_EQ(sound->Clip(), nullptr);
+  EXPECT_FLOAT_EQ(sound->PanStereo(), -0.5f);
+  EXPECT_TRUE(sound->Mute());
+  EXPECT_FALSE(sound->Loop());
+
+  struct Case {
+    nlohmann::json fields;
+    AudioSource* music;
+    AudioSource* sfx;
+  };
+  const Case cases[] = {
+      {{{"musicsource", 0}, {"sfxsource", 1}, {"musicfadein", 0.25}}, music, sound},
+      {{{"musicsource", 1}}, sound, nullptr},
+      {{{"musicsource", 2}, {"sfxsource", -1}}, nullptr, nullptr},
+      {{{"musicsource", "0"}}, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto* added = dynamic_cast<PlayAudioSource*>(
+        Engine::ComponentTypes::Add(*scene, "PlayAudioSource", Engine::SerializedFields(&c.fields, nullptr)));
+    ASSERT_NE(added, nullptr) << c.fields.dump();
+    EXPECT_EQ(added->musicsource.Get(), c.music) << c.fields.dump();
+    EXPECT_EQ(added->sfxsource.Get(), c.sfx) << c.fields.dump();
+    EXPECT_FLOAT_EQ(added->musicfadein, c.fields.value("musicfadein", 3.0f)) << c.fields.dump();
+  }
 }
 
 }  // namespace
