@@ -39,6 +39,10 @@ void AudioEvent::Deserialize(const Engine::SerializedFields& fields) {
   const auto& controls = fields.GetJson("ControlData");
   if (controls.is_array())
     for (const auto& control : controls) ControlData.push_back(MixerControlData::FromJson(control));
+  Mappings.clear();
+  const auto& mappings = fields.GetJson("Mappings");
+  if (mappings.is_array())
+    for (const auto& mapping : mappings) Mappings.push_back(ParameterMapping::FromJson(mapping));
 }
 
 }  // namespace Tonalis::Configs

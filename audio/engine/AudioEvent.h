@@ -4,9 +4,11 @@
 #include "audio/engine/AudioConfig.h"
 #include "audio/engine/AudioEnums.h"
 #include "audio/engine/MixerControlData.h"
+#include "audio/engine/ParameterMapping.h"
 #include "core/CallBack.h"
 #include "platform/engine/AnimationCurve.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ class AudioEvent : public AudioConfig {
   float FadeOutTime = 0;             // 0; seconds; the same for fade-outs
   bool EnableMixerControll = false;  // false; editor switch of ControlData
   std::vector<MixerControlData> ControlData;  // empty; mixer controls applied when the event plays
+  std::vector<std::shared_ptr<ParameterMapping>> Mappings;  // empty; parameter mappings shared by every play
 
   // The operations answer neutrally (nothing happens, empty text) until a concrete node supplies them;
   // only the kind is left to each family of nodes.

@@ -21,6 +21,22 @@ std::string TextAt(const nlohmann::json& object, const char* key, const std::str
   return found != object.end() && found->is_string() ? found->get<std::string>() : fallback;
 }
 
+Engine::AudioRolloffMode RolloffAt(const nlohmann::json& object, const char* key, Engine::AudioRolloffMode fallback) {
+  if (!object.is_object()) return fallback;
+  auto found = object.find(key);
+  if (found == object.end()) return fallback;
+  if (found->is_number_integer()) {
+    const int value = found->get<int>();
+    return value >= 0 && value <= 2 ? static_cast<Engine::AudioRolloffMode>(value) : fallback;
+  }
+  if (!found->is_string()) return fallback;
+  const auto& text = found->get_ref<const std::string&>();
+  if (text == "Logarithmic") return Engine::AudioRolloffMode::Logarithmic;
+  if (text == "Linear") return Engine::AudioRolloffMode::Linear;
+  if (text == "Custom") return Engine::AudioRolloffMode::Custom;
+  return fallback;
+}
+
 Engine::AnimationCurve CurveAt(const nlohmann::json& object, const char* key) {
   if (!object.is_object()) return {};
   auto found = object.find(key);

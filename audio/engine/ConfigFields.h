@@ -2,6 +2,7 @@
 #pragma once
 
 #include "audio/engine/AudioEnums.h"
+#include "platform/engine/AudioSpatial.h"
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/SerializedFields.h"
 
@@ -35,6 +36,8 @@ std::string TextAt(const nlohmann::json& object, const char* key, const std::str
 // A float curve stored as {"keys": [{"time", "value", "inTangent", "outTangent"}...]}; an empty curve
 // when absent or of another kind (members of a key default to 0).
 Engine::AnimationCurve CurveAt(const nlohmann::json& object, const char* key);
+// The engine's roll-off mode stored by member name ("Logarithmic", "Linear", "Custom") or number.
+Engine::AudioRolloffMode RolloffAt(const nlohmann::json& object, const char* key, Engine::AudioRolloffMode fallback);
 
 // Every element of the array field `key` resolved as a T: one entry per element, null where the element
 // is no reference, the asset is missing or is no T (a missing list entry stays visible as null).

@@ -1,21 +1,146 @@
-// Sound nodes: the abstract base of every sound event; the concrete nodes supply its operations.
+// Sound nodes: the base of every sound event (choice, probability, per-event voice limits, controls) and the clip leaf.
 #pragma once
 
 #include "audio/engine/AudioEvent.h"
+#include "audio/engine/VoiceCounts.h"
+#include "platform/engine/AnimationCurve.h"
+#include "platform/engine/AudioSpatial.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+class AudioClip;
+}
+
+namespace Tonalis {
+class SoundClipInstance;
+}
 
 namespace Tonalis::Configs {
 
 class SoundClip;
+class VoiceLimiter;
 
+// A tree of settings assets: containers choose, clips play. Children are held by the bank's assets;
+// ParentContainer is a weak link set when a parent copies its settings down. Main thread only.
 class SoundContainer : public AudioEvent {
  public:
+  // Deepest nesting a play descends through; deeper trees play nothing.
+  static constexpr int MaxDepth = 32;
+
+  std::vector<std::shared_ptr<SoundContainer>> ChildEvents;  // empty; children, in order
+  std::weak_ptr<SoundContainer> ParentContainer;             // none; set by CopySettings
+  bool OverrideSpatial = false;                               // false; keep own 3D settings
+  bool Is3D = false;                                          // false; apply the spatial settings
+  float MinDistance = 1;                                      // 1; roll-off minimum distance
+  float MaxDistance = 50;                                     // 50; roll-off maximum distance
+  float SpatialBlend = 1;                                     // 1; 0 = 2D, 1 = 3D
+  float SpreadWidth = 0;                                      // 0; spread angle in degrees
+  Engine::AudioRolloffMode RollOffMode = Engine::AudioRolloffMode::Logarithmic;  // Logarithmic
+  Engine::AnimationCurve AttenuationCurve;                    // none; custom roll-off curve
+  bool RandomizeVolume = false;                               // false; add a random volume offset
+  float VolumeRandomRange = 0.1f;                             // 0.1; offset range +-
+  bool RandomizePitch = false;                                // false; add a random pitch offset
+  float PitchRandomRange = 0.1f;                              // 0.1; offset range +-
+  std::uint8_t Probability = 100;                             // 100; chance to play, percent
+  bool EnableVoiceLimit = false;                              // false; apply the limits below
+  std::shared_ptr<Configs::VoiceLimiter> VoiceLimiter;               // none; shared voice cap
+  std::uint8_t VoiceLimitGlobal = 8;                          // 8; most voices of this event in all
+  std::uint8_t VoiceLimitSceneObject = 2;                     // 2; most voices per emitting object
+  std::uint8_t Priority = 127;                                // 127; lower is less important
+  VoiceCounts _voiceCount;                                    // live voices of this event, per play
+
   AudioEventType GetEventType() const override { return AudioEventType::SFX; }
-  // The clip a play resolves to; the child chosen by the container's logic. Null here.
+
+  // The name of what was chosen, or empty text when nothing played.
+  std::string Play(Engine::SceneObject* soundSource, float fadeInTime, EndCallback endCallback) override;
+  void Stop(Engine::SceneObject* soundSource, float fadeOutTime) override;
+  void StopAll(float fadeOutTime) override;
+  void Mute(Engine::SceneObject* soundSource, float fadeOutTime) override;
+  void UnMute(Engine::SceneObject* soundSource, float fadeInTime) override;
+  void Pause(Engine::SceneObject* soundSource, float fadeOutTime) override;
+  void Resume(Engine::SceneObject* soundSource, float fadeInTime) override;
+  // Inits every child; cuts (with an error) a child through which this container contains itself.
+  void Init() override;
+  void Dispose() override;
+
+  // The clip a play resolves to, descending nested containers (at most MaxDepth levels); null when the
+  // choice is no clip. A blend container plays its children here and answers null.
   virtual SoundClip* GetChild(Engine::SceneObject* soundSource, float fadeInTime, EndCallback endCallback);
+  // This container's own choice among its children; null for nodes that do not choose.
   virtual SoundContainer* GetChildByPlayLogic(Engine::SceneObject* soundSource);
+
+  // The name of the outermost container.
+  std::string OuterName() const;
+  // The nearest node from this one up that is independent or has no parent.
+  SoundContainer* GetParentContainer();
+  bool ReachVoiceLimit(Engine::SceneObject* soundSource);
+  int CurrentVoicesGlobal() const { return _voiceCount.Global(); }
+  int CurrentVoicesSceneObject(Engine::SceneObject* soundSource) const { return _voiceCount.OnObject(soundSource); }
+  bool WillPlayByProbability() const;
+  // Applies ControlData to the mixer.
+  void MixerControll() const;
+
+  // Editing: copies the settings down the tree and checks it.
+  void OnValidate() override;
+  virtual void CopySettings(SoundContainer& child);
+  void CleanUp() override;
+  bool IsValid() const override;
+
+ protected:
+  // A draw against `probability`: true when the play goes ahead (no draw at 100 or more).
+  static bool PassesProbability(int probability);
+  // The voice-limit step of a play: false when refused; otherwise a ticket (possibly empty) whose release
+  // is appended to `endCallback`.
+  bool TakeVoice(Engine::SceneObject* soundSource, EndCallback& endCallback, VoiceCounts::Ticket& ticket);
+  // Plays what this node chooses, `depth` levels below the top container: the chosen clip's config name,
+  // or empty text when nothing played (no choice, a choice that is no clip, a clip that did not play).
+  virtual std::string PlayChosen(Engine::SceneObject* soundSource, float fadeInTime, const EndCallback& endCallback,
+                                 int depth);
+  // GetChild with the depth of the descent so far.
+  virtual SoundClip* Descend(Engine::SceneObject* soundSource, float fadeInTime, const EndCallback& endCallback, int depth);
+  void Deserialize(const Engine::SerializedFields& fields) override;
+  // Runs `operation` on every live child, over a copy of the list.
+  void Forward(const std::function<void(SoundContainer&)>& operation);
+  // Whether `node` can reach `target` through children (bounded by MaxDepth).
+  static bool Reaches(const SoundContainer* node, const SoundContainer* target, int depth);
 };
 
-// A single clip node; its playback lives in the per-play component.
-class SoundClip : public SoundContainer {};
+// A single clip: plays its audio clip through a per-play component on the emitting object.
+class SoundClip : public SoundContainer {
+ public:
+  std::shared_ptr<Engine::AudioClip> Clip;  // none; the audio clip
+  bool Loop = false;                        // false; the source loops
+  bool SeekRandomPosition = false;          // false; start at a random sample
+  std::vector<Engine::Handle<SoundClipInstance>> _playingInstances;  // empty; plays of this clip now
+
+  std::string Play(Engine::SceneObject* soundSource, float fadeInTime, EndCallback endCallback) override;
+  void Stop(Engine::SceneObject* soundSource, float fadeOutTime) override;
+  void StopAll(float fadeOutTime) override;
+  void Mute(Engine::SceneObject* soundSource, float fadeOutTime) override;
+  void UnMute(Engine::SceneObject* soundSource, float fadeInTime) override;
+  void Pause(Engine::SceneObject* soundSource, float fadeOutTime) override;
+  void Resume(Engine::SceneObject* soundSource, float fadeInTime) override;
+  void Init() override;
+  void Dispose() override;
+  void CleanUp() override;
+  bool IsValid() const override;
+  void OnValidate() override {}
+
+  void AddInstance(SoundClipInstance* instance);
+  void RemoveInstance(SoundClipInstance* instance);
+  // The live plays of this clip, in order.
+  std::vector<SoundClipInstance*> PlayingInstances() const;
+
+ protected:
+  std::string PlayChosen(Engine::SceneObject* soundSource, float fadeInTime, const EndCallback& endCallback,
+                         int depth) override;
+  SoundClip* Descend(Engine::SceneObject*, float, const EndCallback&, int) override { return this; }
+  void Deserialize(const Engine::SerializedFields& fields) override;
+};
 
 }  // namespace Tonalis::Configs

@@ -9,7 +9,13 @@
 #include "audio/engine/AudioSwitch.h"
 #include "audio/engine/MusicInstrument.h"
 #include "audio/engine/SoundBank.h"
+#include "audio/engine/SoundBlendContainer.h"
+#include "audio/engine/SoundRandomContainer.h"
+#include "audio/engine/SoundSequenceContainer.h"
+#include "audio/engine/SoundSwitchContainer.h"
 #include "audio/engine/TnEngineHelper.h"
+#include "audio/engine/VoiceEvent.h"
+#include "audio/engine/VoiceLimiter.h"
 #include "package/ResourceManager.h"
 #include "platform/engine/LogConsole.h"
 #include "platform/engine/Resources.h"
@@ -239,6 +245,15 @@ void TnAssetLoader::RegisterConfigTypes() {
   Engine::SettingsAsset::RegisterType<AudioPathSettings>(AudioPathSettings::TypeName);
   Engine::SettingsAsset::RegisterType<AudioInitSettings>(AudioInitSettings::TypeName);
   Engine::SettingsAsset::RegisterType<AudioInitLoadData>(AudioInitLoadData::TypeName);
+  Engine::SettingsAsset::RegisterType<Configs::SoundClip>("SoundClip");
+  Engine::SettingsAsset::RegisterType<Configs::SoundRandomContainer>("SoundRandomContainer");
+  Engine::SettingsAsset::RegisterType<Configs::SoundSequenceContainer>("SoundSequenceContainer");
+  Engine::SettingsAsset::RegisterType<Configs::SoundSwitchContainer>("SoundSwitchContainer");
+  Engine::SettingsAsset::RegisterType<Configs::SoundBlendContainer>("SoundBlendContainer");
+  Engine::SettingsAsset::RegisterType<Configs::VoiceEvent>("VoiceEvent");
+  Engine::SettingsAsset::RegisterType<Configs::VoiceLimiter>(Configs::VoiceLimiter::TypeName);
+  Engine::SettingsAsset::RegisterType<Configs::AudioSwitch>(Configs::AudioSwitch::TypeName);
+  Engine::SettingsAsset::RegisterType<Configs::AudioParameter>(Configs::AudioParameter::TypeName);
 }
 
 void TnAssetLoader::ResetForTests() { state() = State(); }

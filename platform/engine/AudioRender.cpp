@@ -19,6 +19,7 @@
 #include "platform/engine/AudioWavOutput.h"
 #include "platform/engine/Microphone.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/Vector3.h"
 
 namespace Engine {
@@ -30,7 +31,10 @@ struct Pose {
 };
 
 // Where a scene object is in the world, for the render's spatial gains.
-Pose PoseOf(const SceneObject&) { return {}; }
+Pose PoseOf(const SceneObject& object) {
+  const Transform* transform = object.GetTransform();
+  return {transform->Position(), transform->Right()};
+}
 
 struct RenderState {
   double remainder = 0;            // 0; fractional sample frames carried to the next frame

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/AudioBiquad.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/platform/engine/AudioTestSignals.h"

@@ -1,0 +1,68 @@
+// Switch containers: the choice by switch value and the re-trigger on a change.
+#include "audio/engine/SoundSwitchContainer.h"
+
+#include "audio/engine/AudioControllerInstance.h"
+#include "audio/engine/AudioSwitch.h"
+#include "audio/engine/TnAssetLoader.h"
+
+namespace Tonalis::Configs {
+
+void SoundSwitchContainer::Init() {
+  SoundContainer::Init();
+  // Bound to this container, so it counts as unbound once the container is gone.
+  _onSwitchChanged = EndCallback(this, [this](Engine::SceneObject* object) {
+    Stop(object, CrossFadeTime);
+    Play(object, CrossFadeTime, nullptr);
+  });
+}
+
+SoundContainer* SoundSwitchContainer::GetChildByPlayLogic(Engine::SceneObject* soundSource) {
+  if (SwitchEventMappings.empty()) return nullptr;
+  const SwitchEventMapping* chosen = &SwitchEventMappings.front();
+  if (auto group = TnAssetLoader::GetAudioSwitch(AudioSwitchReference.Name)) {
+    if (auto* state = group->GetOrAddSwitchInstance(soundSource)) {
+      if (SwitchImmediately && _onSwitchChanged) {
+        // Once per object: the chain holds this container's re-trigger at most once.
+        bool present = false;
+        if (state->OnSwitchChanged)
+          present = (state->OnSwitchChanged - _onSwitchChanged).Count() != state->OnSwitchChanged.Count();
+        if (!present) state->OnSwitchChanged += _onSwitchChanged;
+      }
+      for (const auto& mapping : SwitchEventMappings)
+        if (mapping.SwitchName == state->CurrentSwitch) {
+          chosen = &mapping;
+          break;
+        }
+    }
+  }
+  return dynamic_cast<SoundContainer*>(chosen->AudioEvent.get());
+}
+
+void SoundSwitchContainer::OnValidate() {
+  ChildEvents.clear();
+  for (const auto& mapping : SwitchEventMappings)
+    ChildEvents.push_back(std::dynamic_pointer_cast<SoundContainer>(mapping.AudioEvent));
+  SoundContainer::OnValidate();
+}
+
+void SoundSwitchContainer::Deserialize(const Engine::SerializedFields& fields) {
+  SoundContainer::Deserialize(fields);
+  if (const auto& reference = fields.GetJson("AudioSwitchReference"); reference.is_object())
+    AudioSwitchReference.Name = reference.value("Name", std::string());
+  SwitchImmediately = fields.GetBool("SwitchImmediately", SwitchImmediately);
+  CrossFadeTime = fields.GetFloat("CrossFadeTime", CrossFadeTime);
+  SwitchEventMappings.clear();
+  const auto& mappings = fields.GetJson("SwitchEventMappings");
+  if (mappings.is_array())
+    for (const auto& entry : mappings) {
+      SwitchEventMapping mapping;
+      if (entry.is_object()) {
+        mapping.SwitchName = entry.value("SwitchName", std::string());
+        if (auto found = entry.find("AudioEvent"); found != entry.end())
+          mapping.AudioEvent = std::dynamic_pointer_cast<AudioEvent>(fields.Resolve(*found));
+      }
+      SwitchEventMappings.push_back(std::move(mapping));
+    }
+}
+
+}  // namespace Tonalis::Configs

@@ -1,0 +1,37 @@
+// Switch containers: the child mapped to the emitting object's current switch value, optionally re-triggered when it changes.
+#pragma once
+
+#include "audio/engine/AudioReferences.h"
+#include "audio/engine/SoundContainer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tonalis::Configs {
+
+struct SwitchEventMapping {
+  std::string SwitchName;                  // empty; the switch value
+  std::shared_ptr<Configs::AudioEvent> AudioEvent;  // none; the sound event played for it
+};
+
+class SoundSwitchContainer : public SoundContainer {
+ public:
+  Configs::AudioSwitchReference AudioSwitchReference;  // empty name; the switch group
+  std::vector<SwitchEventMapping> SwitchEventMappings;  // empty; value -> event
+  bool SwitchImmediately = false;                       // false; re-trigger when the object's value changes
+  float CrossFadeTime = 0.5f;                           // 0.5 s; fade of a re-trigger
+  EndCallback _onSwitchChanged;                         // made by Init: stop and play again on that object
+
+  void Init() override;
+  // The event mapped to the object's value, else the first mapping's; null without mappings or when the
+  // mapped event is no sound event.
+  SoundContainer* GetChildByPlayLogic(Engine::SceneObject* soundSource) override;
+  // Rebuilds ChildEvents from the mappings before copying settings down.
+  void OnValidate() override;
+
+ protected:
+  void Deserialize(const Engine::SerializedFields& fields) override;
+};
+
+}  // namespace Tonalis::Configs
