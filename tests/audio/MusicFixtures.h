@@ -33,6 +33,25 @@ inline std::shared_ptr<Tonalis::Configs::MusicTrack> Track(const std::string& na
   return track;
 }
 
+// A mono 48 kHz clip of `frames` samples, silent but for clicks of 100 samples at `level` every `every`
+// samples from `first` on.
+inline std::shared_ptr<Engine::AudioClip> Clicks(const std::string& name, std::int64_t frames, std::int64_t every,
+                                                 std::int64_t first = 0, float level = 0.5f) {
+  std::vector<std::int16_t> data(static_cast<std::size_t>(frames), 0);
+  const auto value = static_cast<std::int16_t>(std::lround(level * 32767));
+  for (std::int64_t at = first; at < frames; at += every)
+    for (std::int64_t i = at; i < std::min(frames, at + 100); ++i) data[static_cast<std::size_t>(i)] = value;
+  return std::make_shared<Engine::AudioClip>(name, 1, 48000, frames, std::move(data));
+}
+
+// Sample frame of the first sound in the last rendered block, or -1 when it is silent.
+inline int FirstSound() {
+  const auto block = Engine::AudioRender::LastBlock();
+  for (std::size_t i = 0; i < block.size(); ++i)
+    if (std::fabs(block[i]) > 1e-4f) return static_cast<int>(i / Engine::AudioRender::kChannels);
+  return -1;
+}
+
 template <class T>
 std::shared_ptr<T> Container(const std::string& name, std::vector<std::shared_ptr<Tonalis::Configs::MusicContainer>> children) {
   auto container = Config<T>(name);
