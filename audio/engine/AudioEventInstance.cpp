@@ -47,6 +47,7 @@ void AudioEventInstance::Stop(float fadeOutTime) {
   auto* source = AudioSource.Get();
   if (source == nullptr) return;
   if (CanFade(fadeOutTime)) {
+    stopping_ = true;
     Engine::Handle<AudioEventInstance> self(this);
     StartFadeOut(AudioSourceExtension::Stop(source, fadeOutTime, [self] {
       if (auto* live = self.Get()) live->OnAudioEndOrStop();
@@ -66,7 +67,8 @@ void AudioEventInstance::Resume(float fadeInTime) { FadeIn(fadeInTime, true); }
 void AudioEventInstance::FadeOut(float time, bool pause) {
   auto* source = AudioSource.Get();
   if (source == nullptr) return;
-  if (CanFade(time)) {
+  // During a faded stop only the flags change: the stop's fade goes on to the play's end.
+  if (!stopping_ && CanFade(time)) {
     if (!restore_) restore_ = source->Volume();
     StartFadeOut(pause ? AudioSourceExtension::Pause(source, time) : AudioSourceExtension::Mute(source, time));
     return;
@@ -81,6 +83,13 @@ void AudioEventInstance::FadeIn(float time, bool resume) {
   auto* source = AudioSource.Get();
   if (source == nullptr) return;
   const std::optional<float> target = std::exchange(restore_, std::nullopt);
+  if (stopping_) {
+    if (resume)
+      source->UnPause();
+    else
+      source->SetMute(false);
+    return;
+  }
   if (CanFade(time)) {
     StartFadeIn(resume ? AudioSourceExtension::Resume(source, time, target) : AudioSourceExtension::UnMute(source, time, target));
     return;

@@ -48,7 +48,8 @@ class AudioEventInstance : public Engine::Component {
   // and active in the hierarchy; immediate otherwise. Stop ends the play (OnAudioEndOrStop) after its
   // fade. An un-mute or resume after a faded mute or pause comes back to the volume the source had before
   // that fade-out, and cancels the fade-out still running (likewise a mute or pause cancels a running
-  // fade-in), so opposite requests never fight over the source.
+  // fade-in), so opposite requests never fight over the source. During a faded stop the other requests
+  // only set or clear their flag and leave the stop's fade running.
   virtual void Stop(float fadeOutTime);
   void Mute(float fadeOutTime);
   void UnMute(float fadeInTime);
@@ -99,6 +100,7 @@ class AudioEventInstance : public Engine::Component {
 
   bool endCalled_ = false;        // false; OnAudioEnd has run
   bool ended_ = false;            // false; the end step has run
+  bool stopping_ = false;         // false; a faded stop runs
   int fadeIn_ = 0;                // 0; id of the running fade-in routine (play, un-mute, resume)
   int fadeOut_ = 0;               // 0; id of the running fade-out routine (stop, mute, pause)
   std::optional<float> restore_;  // none; the volume before the faded mute or pause still outstanding
@@ -130,8 +132,8 @@ class SoundClipInstance : public AudioEventInstance {
   // The name of the clip's outermost container; empty when the clip config is gone.
   std::string Name() const;
 
-  // Ends the play once its source is neither playing nor paused (a clip that ended within one frame
-  // included); logs a loop when the position went back while it plays.
+  // Ends the play once its source is gone or neither playing nor paused (a clip that ended within one
+  // frame included); logs a loop when the position went back while it plays.
   void UpdatePlayingStatus() override;
   // The asset name of the clip config played; empty when none.
   virtual std::string ClipName() const;

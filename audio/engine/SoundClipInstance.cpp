@@ -168,8 +168,8 @@ bool SoundClipInstance::CheckEnd(Engine::AudioSource& source) {
 void SoundClipInstance::UpdatePlayingStatus() {
   if (PlayingStatus != PlayingStatus::Playing) return;
   auto* source = AudioSource.Get();
-  if (source == nullptr) return;
-  if (CheckEnd(*source)) {
+  // A source destroyed under the play can neither play nor pause: the play has ended.
+  if (source == nullptr || CheckEnd(*source)) {
     OnAudioEndOrStop();
     return;
   }

@@ -121,8 +121,16 @@ void AudioRender::Access::RenderSource(AudioSource& source, int frames, const Po
   const bool mainOn = source.playing_ && main.active && source.clip_ != nullptr;
   bool anyShot = false;
   for (auto& shot : s.oneShots) anyShot = anyShot || shot->active;
-  if (!live || paused || (!mainOn && !anyShot)) return;
+  if (!live || paused || (!mainOn && !anyShot)) {
+    // Silent: the next sound starts at its own gains, with its filters' past forgotten.
+    s.gainsKnown = false;
+    s.lowPass.ClearState();
+    s.highPass.ClearState();
+    return;
+  }
   RenderState& r = State();
+  // A block reader may destroy the source's object: the source stays alive to the end of this call.
+  const std::shared_ptr<Object> keep = source.shared_from_this();
 
   // The signal's channels: stereo when any voice is.
   int channels = 1;
@@ -198,6 +206,7 @@ void AudioRender::Access::RenderSource(AudioSource& source, int frames, const Po
       auto* component = dynamic_cast<Component*>(reader);
       if (component != nullptr && component->IsActiveAndEnabled())
         reader->OnAudioBlock(std::span<float>(r.signal.data(), static_cast<std::size_t>(frames) * channels), channels);
+    if (source.IsDestroyed()) return;
     }
   }
 

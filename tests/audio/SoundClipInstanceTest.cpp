@@ -1,6 +1,7 @@
 // Sound plays: the state table, end detection for clips that end within a frame, loops, stops, fades, follower objects.
 #include "audio/engine/AudioEventInstance.h"
 
+#include "audio/engine/AudioManager.h"
 #include "audio/engine/RandomLoopClipsInstance.h"
 #include "audio/engine/SoundRandomContainer.h"
 #include "platform/engine/Time.h"
@@ -48,6 +49,13 @@ TEST_F(SoundClipInstanceTest, StateTable) {
       {"playing, Stop(0) then the frame ends", [](SoundClipInstance& i) { i.Stop(0); }, 1, PlayingStatus::Idle, true, true},
       {"playing, faded Stop", [](SoundClipInstance& i) { i.Stop(0.5f); }, 3, PlayingStatus::Stopping, false, true},
       {"stopping, end of the stop fade", [](SoundClipInstance& i) { i.Stop(0.5f); }, 20, PlayingStatus::Idle, true, true},
+      {"stopping, faded mute and resume: the stop still ends the play",
+       [](SoundClipInstance& i) {
+         i.Stop(0.5f);
+         i.Mute(0.2f);
+         i.Resume(0.2f);
+       },
+       20, PlayingStatus::Idle, true, true},
       {"playing, end found", [](SoundClipInstance& i) { i.AudioSource->Stop(); }, 1, PlayingStatus::Idle, true, false},
       {"playing, disabled", [](SoundClipInstance& i) { i.SetEnabled(false); }, 0, PlayingStatus::Idle, false, false},
       {"playing, object deactivated", [](SoundClipInstance& i) { i.Owner()->SetActive(false); }, 1, PlayingStatus::Idle,
@@ -338,6 +346,41 @@ TEST_F(SoundClipInstanceTest, SeamlessRandomLoopHasNoGapsAtItsJoins) {
   EXPECT_GE(joins, 8);
   EXPECT_LE(longest, 48);
   EXPECT_EQ(Count(object), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace PlaybackFixtures;
+
+class SoundFacadeTest : public PlaybackFixture {};
+
+// Through the facade by name: play with an end callback, mute and un-mute, a source destroyed under a
+// play, stop.
+TEST_F(SoundFacadeTest, PlaysStopsAndControlsRegisteredSoundsByName) {
+  auto clip = ClipConfig("Sfx_Horn", Tone("horn", 48000 * 10));
+  auto other = ClipConfig("Sfx_Bell", Tone("bell", 48000 * 10));
+  Register({clip, other});
+  auto* object = Object("Ship");
+  int ends = 0;
+  EXPECT_EQ(Tonalis::AudioManager::PlaySound("Sfx_Horn", object, 0,
+                                             Tonalis::Configs::EndCallback([&ends](Engine::SceneObject*) { ++ends; })),
+            "horn");
+  EXPECT_EQ(Tonalis::AudioManager::PlaySound("Sfx_Bell", object), "bell");
+  auto* horn = clip->PlayingInstances().front();
+  Tonalis::AudioManager::MuteEvent("Sfx_Horn", object);
+  EXPECT_TRUE(horn->AudioSource->Mute());
+  Tonalis::AudioManager::UnMuteEvent("Sfx_Horn", object);
+  EXPECT_FALSE(horn->AudioSource->Mute());
+  Tonalis::AudioManager::StopSound("Sfx_Horn", object, 0);
+  Frames(1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(clip->PlayingInstances().empty());
+  Engine::SceneObject::DestroyNow(other->PlayingInstances().front()->AudioSource.Get());
+  Frames(1);
+  EXPECT_TRUE(other->PlayingInstances().empty());
+  EXPECT_EQ(Count(object), 0);
 }
 
 }  // namespace

@@ -233,6 +233,12 @@ TEST_F(AudioRenderTest, OneShotsPlayBesideTheClipWithTheirScale) {
   EXPECT_NEAR(AudioRender::LastBlock()[2 * 200], 0.8 * 0.25 * centre, 1e-6);
   EXPECT_EQ(source->TimeSamples(), 1600);  // a one-shot never moves the clip's position
   source->Stop();
+  // Sixteen at a time: the seventeenth replaces the first, which was louder than the rest.
+  source->PlayOneShot(TestSupport::LevelClip(0.5f, 10000));
+  for (int i = 0; i < 16; ++i) source->PlayOneShot(TestSupport::LevelClip(0.01f, 10000));
+  FrameDriver::Step(1.0 / 60);
+  EXPECT_NEAR(AudioRender::LastBlock()[0], 0.8 * 16 * 0.01 * centre, 1e-6);
+  source->Stop();
   source->PlayOneShot(TestSupport::LevelClip(0.5f, 10000));
   EXPECT_TRUE(source->IsPlaying());  // a one-shot alone plays
   source->Stop();
@@ -353,6 +359,24 @@ TEST_F(AudioRenderTest, ABlockReaderOnTheObjectSeesAndMayChangeEachBlock) {
   reader->SetEnabled(false);
   FrameDriver::Step(1.0 / 60);
   EXPECT_EQ(reader->blocks, 1);
+}
+
+class SelfDestroyer : public Engine::Component, public Engine::AudioBlockReader {
+ public:
+  void OnAudioBlock(std::span<float>, int) override { SceneObject::DestroyNow(Owner()); }
+};
+
+TEST_F(AudioRenderTest, ABlockReaderThatDestroysItsObjectEndsOnlyThatSource) {
+  auto* kept = MakeSource(TestSupport::LevelClip(0.5f, 48000), "kept");
+  auto* gone = MakeSource(TestSupport::LevelClip(0.5f, 48000), "gone");
+  gone->Owner()->AddComponent<SelfDestroyer>();
+  kept->Play();
+  gone->Play();
+  FrameDriver::Step(1.0 / 60);
+  EXPECT_EQ(SceneObject::Find("gone"), nullptr);
+  EXPECT_NEAR(AudioRender::LastBlock()[0], 0.5 * std::cos(std::numbers::pi / 4), 1e-6);
+  FrameDriver::Step(1.0 / 60);
+  EXPECT_EQ(kept->TimeSamples(), 1600);
 }
 
 TEST_F(AudioRenderTest, SpectrumPeaksAtTheToneUnderABlackmanWindow) {
