@@ -53,7 +53,11 @@ class MusicContainer : public AudioEvent {
   // well-formed markers. Errors name each faulty node.
   bool CheckTree() const;
 
+  // Registers the music node types under their stored type names.
+  static void RegisterTypes();
+
  protected:
+  void Deserialize(const Engine::SerializedFields& fields) override;
   // The node's own check, without its children; the error text on failure.
   virtual std::string CheckSelf() const;
   bool checked_ = false;  // false; Init has checked the tree since the last Dispose
@@ -72,6 +76,9 @@ class MusicRandomContainer : public MusicContainer {
   bool RandomOnLoop = false;            // false; draw anew at the end of each pass
   // One child without a draw; else a uniform draw (again while it repeats, with AvoidRepeat).
   MusicContainer* GetEvent() override;
+
+ protected:
+  void Deserialize(const Engine::SerializedFields& fields) override;
 };
 
 class MusicSequenceContainer : public MusicContainer {
@@ -82,6 +89,9 @@ class MusicSequenceContainer : public MusicContainer {
   MusicContainer* GetEvent() override;
   // The child after the last one played; none after the last child unless the sequence loops.
   MusicContainer* GetNextEvent();
+
+ protected:
+  void Deserialize(const Engine::SerializedFields& fields) override;
 };
 
 // A short overlay played on the music's source in the music's key.
@@ -96,6 +106,7 @@ class MusicStinger : public MusicContainer {
   bool IsValid() const override { return true; }
 
  protected:
+  void Deserialize(const Engine::SerializedFields& fields) override;
   std::string CheckSelf() const override { return {}; }
 };
 

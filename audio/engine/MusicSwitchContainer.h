@@ -26,6 +26,7 @@ class MusicSwitchContainer : public MusicContainer {
   void OnValidate() override;
 
  protected:
+  void Deserialize(const Engine::SerializedFields& fields) override;
   std::string CheckSelf() const override;
 };
 

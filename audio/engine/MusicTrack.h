@@ -43,6 +43,7 @@ class MusicTrack : public MusicContainer {
   int SampleCount() const;
 
  protected:
+  void Deserialize(const Engine::SerializedFields& fields) override;
   std::string CheckSelf() const override;
 };
 

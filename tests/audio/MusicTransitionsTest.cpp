@@ -365,4 +365,72 @@ TEST_F(MusicTransitionsTest, SwitchChangeCrossFadesTheCurrentSwitchContainer) {
   EXPECT_EQ(t.SwitchingStatus, Tonalis::SwitchingStatus::None);
 }
 
+TEST_F(MusicTransitionsTest, PauseMuteAndSettersLeaveTheExitingMusicAlone) {
+  auto a = Track("A", 8), b = Track("B", 8);
+  ExitRule(*a, TransitionInterval::Immediate, 0.5f, 2);
+  EntryRule(*b, 0);
+  Register({a, b});
+  auto& t = Transport();
+  a->Play(nullptr, 0, nullptr);
+  Frames(3);
+  t.SetMusicQueue(b, 0);
+  Frames(1);
+  ASSERT_TRUE(Plays(b));
+  auto* leaving = t.ExitingInstances().front()->AudioSource.Get();
+  auto* entering = t.PlayingInstances().front()->AudioSource.Get();
+  t.Mute(0);
+  t.SetVolume(0.25f);
+  EXPECT_TRUE(entering->Mute());
+  EXPECT_FLOAT_EQ(entering->Volume(), 0.25f);
+  EXPECT_FALSE(leaving->Mute());
+  EXPECT_FLOAT_EQ(leaving->Volume(), 1);
+  t.Pause(0);
+  EXPECT_TRUE(entering->IsPaused());
+  EXPECT_FALSE(leaving->IsPaused());
+}
+
+TEST_F(MusicTransitionsTest, SwitchChangeOfANestedSwitchContainerDoesNothing) {
+  auto calm = Track("Calm", 8), fight = Track("Fight", 8), drums = Track("Drums", 8);
+  auto group = Config<Tonalis::Configs::AudioSwitch>("Mood");
+  group->SwitchNames = {"calm", "fight"};
+  group->DefaultSwitch = "calm";
+  auto mood = Config<Tonalis::Configs::MusicSwitchContainer>("Mood Music");
+  mood->AudioSwitchReference.Name = "Mood";
+  mood->SwitchEventMappings = {{"calm", calm}, {"fight", fight}};
+  mood->SwitchImmediately = true;
+  mood->OnValidate();
+  auto layer = Container<Tonalis::Configs::MusicLayerContainer>("Band", {drums, mood});
+  Register({layer}, {group});
+  auto& t = Transport();
+  layer->Play(nullptr, 0, nullptr);
+  Frames(3);
+  ASSERT_EQ(t.ActiveTracks.size(), 2u);
+  auto before = t.PlayingInstances();
+  group->SetSwitchGlobal("fight");
+  EXPECT_EQ(t.SwitchingStatus, Tonalis::SwitchingStatus::None);
+  EXPECT_EQ(t.PlayingInstances(), before);
+  EXPECT_EQ(t.ActiveTracks[1], calm);
+}
+
+TEST_F(MusicTransitionsTest, StingerTriggerOutlivesTheResetAndPlaysInTheNextMusic) {
+  auto first = Track("First", 8, 0, 4, 0, 120, 0), second = Track("Second", 8, 0, 4, 0, 120, 0);
+  auto stinger = Config<MusicStinger>("Late");
+  stinger->TriggerSync = TransitionInterval::NextBar;
+  stinger->KeyAssignments.front().Clip = Clicks("Late.wav", 4800, 48000);
+  Register({first, second, stinger});
+  auto& t = Transport();
+  first->Play(nullptr, 0, nullptr);
+  Frames(10);
+  t.QueueStinger(*stinger);
+  const int trigger = t.TriggerStingerSample();
+  EXPECT_EQ(trigger, 96000);
+  t.Stop(0);
+  EXPECT_EQ(t.TriggerStingerSample(), trigger);
+  second->Play(nullptr, 0, nullptr);
+  const int frames = FramesUntil([&] { return t.TriggerStingerSample() == 0; }, 100);
+  EXPECT_EQ(frames, 96000 / kFrameSamples + 1);
+  Frames(1);
+  EXPECT_GE(FirstSound(), 0);
+}
+
 }  // namespace
