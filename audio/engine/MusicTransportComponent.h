@@ -154,8 +154,6 @@ class MusicTransportComponent : public Engine::Component, public MusicTransport 
   void SequenceExit();
   void SwitchCrossFadeStart();
   void PlayStinger();
-  // Whether a later frame may still run a scheduled point: samples below now never fire a zero step.
-  void ScheduleStinger(int step);
 
   std::shared_ptr<InstanceList> _playingInstances = std::make_shared<InstanceList>();  // empty; first is the play head
   std::shared_ptr<InstanceList> _exitingInstances = std::make_shared<InstanceList>();  // empty; leaving music
