@@ -55,14 +55,7 @@ void SoundClipInstance::InitAudioSource(Engine::AudioSource* source) {
 }
 
 void SoundClipInstance::ApplySpatialSettings(Engine::AudioSource* source) {
-  if (source == nullptr || !SoundClip) return;
-  const auto& clip = *SoundClip;
-  source->SetRolloffMode(clip.RollOffMode);
-  source->SetMinDistance(clip.MinDistance);
-  source->SetMaxDistance(clip.MaxDistance);
-  source->SetSpatialBlend(clip.SpatialBlend);
-  source->SetSpread(clip.SpreadWidth);
-  if (clip.RollOffMode == Engine::AudioRolloffMode::Custom) source->SetCustomRolloffCurve(clip.AttenuationCurve);
+  if (source != nullptr && SoundClip) SoundClip->ApplySpatialSettings(*source);
 }
 
 void SoundClipInstance::InitFilters() {

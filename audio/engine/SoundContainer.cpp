@@ -24,12 +24,7 @@ bool SoundContainer::PassesProbability(int probability) {
 bool SoundContainer::WillPlayByProbability() const { return PassesProbability(Probability); }
 
 bool SoundContainer::ReachVoiceLimit(Engine::SceneObject* soundSource) {
-  if (!EnableVoiceLimit) return false;
-  const std::string message = _voiceCount.LimitReached(soundSource, VoiceLimitGlobal, VoiceLimitSceneObject);
-  if (message.empty()) return false;
-  TnEngineHelper::DebugToProfiler(Tools::Severity::Notification, Tools::AudioObjectType::SFX, Tools::AudioAction::VoiceLimit,
-                                  Tools::AudioTriggerSource::Code, Name(), soundSource, message);
-  return true;
+  return VoiceLimitReached(soundSource, Tools::AudioObjectType::SFX, Name());
 }
 
 bool SoundContainer::TakeVoice(Engine::SceneObject* soundSource, EndCallback& endCallback, VoiceCounts::Ticket& ticket) {
@@ -241,35 +236,17 @@ bool SoundContainer::IsValid() const {
   return false;
 }
 
-namespace {
-
-std::uint8_t ByteAt(const Engine::SerializedFields& fields, const char* key, std::uint8_t fallback) {
-  return static_cast<std::uint8_t>(std::clamp(fields.GetInt(key, fallback), 0, 255));
-}
-
-}  // namespace
 
 void SoundContainer::Deserialize(const Engine::SerializedFields& fields) {
   AudioEvent::Deserialize(fields);
   ChildEvents = detail::GetAssetList<SoundContainer>(fields, "ChildEvents");
   OverrideSpatial = fields.GetBool("OverrideSpatial", OverrideSpatial);
-  Is3D = fields.GetBool("Is3D", Is3D);
-  MinDistance = fields.GetFloat("MinDistance", MinDistance);
-  MaxDistance = fields.GetFloat("MaxDistance", MaxDistance);
-  SpatialBlend = fields.GetFloat("SpatialBlend", SpatialBlend);
-  SpreadWidth = fields.GetFloat("SpreadWidth", SpreadWidth);
-  RollOffMode = detail::RolloffAt(fields.Json(), "RollOffMode", RollOffMode);
-  AttenuationCurve = detail::CurveAt(fields.Json(), "AttenuationCurve");
+  ReadSpatialVoiceSettings(fields);
   RandomizeVolume = fields.GetBool("RandomizeVolume", RandomizeVolume);
   VolumeRandomRange = fields.GetFloat("VolumeRandomRange", VolumeRandomRange);
   RandomizePitch = fields.GetBool("RandomizePitch", RandomizePitch);
   PitchRandomRange = fields.GetFloat("PitchRandomRange", PitchRandomRange);
   Probability = ByteAt(fields, "Probability", Probability);
-  EnableVoiceLimit = fields.GetBool("EnableVoiceLimit", EnableVoiceLimit);
-  VoiceLimiter = fields.GetAsset<Configs::VoiceLimiter>("VoiceLimiter");
-  VoiceLimitGlobal = ByteAt(fields, "VoiceLimitGlobal", VoiceLimitGlobal);
-  VoiceLimitSceneObject = ByteAt(fields, "VoiceLimitSceneObject", VoiceLimitSceneObject);
-  Priority = ByteAt(fields, "Priority", Priority);
 }
 
 }  // namespace Tonalis::Configs

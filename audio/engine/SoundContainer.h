@@ -2,7 +2,7 @@
 #pragma once
 
 #include "audio/engine/AudioEvent.h"
-#include "audio/engine/VoiceCounts.h"
+#include "audio/engine/SpatialVoiceSettings.h"
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/AudioSpatial.h"
 
@@ -26,8 +26,9 @@ class SoundClip;
 class VoiceLimiter;
 
 // A tree of settings assets: containers choose, clips play. Children are held by the bank's assets;
-// ParentContainer is a weak link set when a parent copies its settings down. Main thread only.
-class SoundContainer : public AudioEvent {
+// ParentContainer is a weak link set when a parent copies its settings down. The 3D settings and the
+// per-event voice limits are those of SpatialVoiceSettings. Main thread only.
+class SoundContainer : public AudioEvent, public SpatialVoiceSettings {
  public:
   // Deepest nesting a play descends through; deeper trees play nothing.
   static constexpr int MaxDepth = 32;
@@ -35,24 +36,11 @@ class SoundContainer : public AudioEvent {
   std::vector<std::shared_ptr<SoundContainer>> ChildEvents;  // empty; children, in order
   std::weak_ptr<SoundContainer> ParentContainer;             // none; set by CopySettings
   bool OverrideSpatial = false;                               // false; keep own 3D settings
-  bool Is3D = false;                                          // false; apply the spatial settings
-  float MinDistance = 1;                                      // 1; roll-off minimum distance
-  float MaxDistance = 50;                                     // 50; roll-off maximum distance
-  float SpatialBlend = 1;                                     // 1; 0 = 2D, 1 = 3D
-  float SpreadWidth = 0;                                      // 0; spread angle in degrees
-  Engine::AudioRolloffMode RollOffMode = Engine::AudioRolloffMode::Logarithmic;  // Logarithmic
-  Engine::AnimationCurve AttenuationCurve;                    // none; custom roll-off curve
   bool RandomizeVolume = false;                               // false; add a random volume offset
   float VolumeRandomRange = 0.1f;                             // 0.1; offset range +-
   bool RandomizePitch = false;                                // false; add a random pitch offset
   float PitchRandomRange = 0.1f;                              // 0.1; offset range +-
   std::uint8_t Probability = 100;                             // 100; chance to play, percent
-  bool EnableVoiceLimit = false;                              // false; apply the limits below
-  std::shared_ptr<Configs::VoiceLimiter> VoiceLimiter;               // none; shared voice cap
-  std::uint8_t VoiceLimitGlobal = 8;                          // 8; most voices of this event in all
-  std::uint8_t VoiceLimitSceneObject = 2;                     // 2; most voices per emitting object
-  std::uint8_t Priority = 127;                                // 127; lower is less important
-  VoiceCounts _voiceCount;                                    // live voices of this event, per play
 
   AudioEventType GetEventType() const override { return AudioEventType::SFX; }
 
@@ -79,8 +67,6 @@ class SoundContainer : public AudioEvent {
   // The nearest node from this one up that is independent or has no parent.
   SoundContainer* GetParentContainer();
   bool ReachVoiceLimit(Engine::SceneObject* soundSource);
-  int CurrentVoicesGlobal() const { return _voiceCount.Global(); }
-  int CurrentVoicesSceneObject(Engine::SceneObject* soundSource) const { return _voiceCount.OnObject(soundSource); }
   bool WillPlayByProbability() const;
   // Applies ControlData to the mixer.
   void MixerControll() const;

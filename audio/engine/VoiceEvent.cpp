@@ -54,13 +54,7 @@ std::shared_ptr<Engine::AudioClip> VoiceEvent::GetClip(Engine::SceneObject* soun
 }
 
 bool VoiceEvent::ReachVoiceLimit(Engine::SceneObject* soundSource) {
-  if (!EnableVoiceLimit) return false;
-  const std::string message = _voiceCount.LimitReached(soundSource, VoiceLimitGlobal, VoiceLimitSceneObject);
-  if (message.empty()) return false;
-  Tools::TnEngineHelper::DebugToProfiler(Tools::Severity::Notification, Tools::AudioObjectType::Voice,
-                                         Tools::AudioAction::VoiceLimit, Tools::AudioTriggerSource::Code, Name(), soundSource,
-                                         message);
-  return true;
+  return VoiceLimitReached(soundSource, Tools::AudioObjectType::Voice, Name());
 }
 
 std::string VoiceEvent::Play(Engine::SceneObject* soundSource, float fadeInTime, EndCallback endCallback) {
@@ -195,19 +189,7 @@ void VoiceEvent::Deserialize(const Engine::SerializedFields& fields) {
       SwitchClipMappings.push_back(std::move(mapping));
     }
   Probability = fields.GetInt("Probability", Probability);
-  Is3D = fields.GetBool("Is3D", Is3D);
-  MinDistance = fields.GetFloat("MinDistance", MinDistance);
-  MaxDistance = fields.GetFloat("MaxDistance", MaxDistance);
-  SpatialBlend = fields.GetFloat("SpatialBlend", SpatialBlend);
-  SpreadWidth = fields.GetFloat("SpreadWidth", SpreadWidth);
-  RollOffMode = detail::RolloffAt(fields.Json(), "RollOffMode", RollOffMode);
-  AttenuationCurve = detail::CurveAt(fields.Json(), "AttenuationCurve");
-  EnableVoiceLimit = fields.GetBool("EnableVoiceLimit", EnableVoiceLimit);
-  VoiceLimiter = fields.GetAsset<Configs::VoiceLimiter>("VoiceLimiter");
-  VoiceLimitGlobal = static_cast<std::uint8_t>(std::clamp(fields.GetInt("VoiceLimitGlobal", VoiceLimitGlobal), 0, 255));
-  VoiceLimitSceneObject =
-      static_cast<std::uint8_t>(std::clamp(fields.GetInt("VoiceLimitSceneObject", VoiceLimitSceneObject), 0, 255));
-  Priority = static_cast<std::uint8_t>(std::clamp(fields.GetInt("Priority", Priority), 0, 255));
+  ReadSpatialVoiceSettings(fields);
   Clip = fields.GetAsset<Engine::AudioClip>("Clip");
   Clips = detail::GetAssetList<Engine::AudioClip>(fields, "Clips");
 }

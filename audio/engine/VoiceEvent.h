@@ -3,7 +3,7 @@
 
 #include "audio/engine/AudioEvent.h"
 #include "audio/engine/AudioReferences.h"
-#include "audio/engine/VoiceCounts.h"
+#include "audio/engine/SpatialVoiceSettings.h"
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/AudioSpatial.h"
 #include "platform/engine/Object.h"
@@ -31,7 +31,7 @@ struct SwitchClipMapping {
 };
 
 // Main thread only.
-class VoiceEvent : public AudioEvent {
+class VoiceEvent : public AudioEvent, public SpatialVoiceSettings {
  public:
   VoicePlayLogic PlayLogic = VoicePlayLogic::Single;  // Single; how the clip is chosen
   bool AvoidRepeat = true;                            // true; a random choice never repeats the last clip
@@ -39,19 +39,6 @@ class VoiceEvent : public AudioEvent {
   Configs::AudioSwitchReference AudioSwitchReference; // empty name; switch of the Switch logic
   std::vector<SwitchClipMapping> SwitchClipMappings;  // empty; switch value -> clip
   int Probability = 100;                              // 100; chance to play, percent
-  bool Is3D = false;                                  // false; apply the 3D settings
-  float MinDistance = 1;                              // 1; roll-off minimum distance
-  float MaxDistance = 50;                             // 50; roll-off maximum distance
-  float SpatialBlend = 1;                             // 1; 0 = 2D, 1 = 3D
-  float SpreadWidth = 0;                              // 0; spread angle
-  Engine::AudioRolloffMode RollOffMode = Engine::AudioRolloffMode::Logarithmic;  // Logarithmic
-  Engine::AnimationCurve AttenuationCurve;            // none; custom roll-off curve
-  bool EnableVoiceLimit = false;                      // false; apply the voice limits
-  std::shared_ptr<Configs::VoiceLimiter> VoiceLimiter;  // none; shared voice cap
-  std::uint8_t VoiceLimitGlobal = 8;                  // 8; most voices of this event in all
-  std::uint8_t VoiceLimitSceneObject = 2;             // 2; most voices per speaking object
-  std::uint8_t Priority = 127;                        // 127; limiter priority, lower is less important
-  VoiceCounts _voiceCount;                            // live voices, per play
   std::shared_ptr<Engine::AudioClip> Clip;            // none; the Single clip, else the clip chosen last
   std::vector<std::shared_ptr<Engine::AudioClip>> Clips;  // empty; clips of Random and SequenceStep (and Switch)
   std::vector<Engine::Handle<Tonalis::VoiceEventInstance>> _playingInstances;  // empty; plays now
@@ -76,8 +63,6 @@ class VoiceEvent : public AudioEvent {
   void RemoveInstance(Tonalis::VoiceEventInstance* instance);
   std::vector<Tonalis::VoiceEventInstance*> PlayingInstances() const;
   bool ReachVoiceLimit(Engine::SceneObject* soundSource);
-  int CurrentVoicesGlobal() const { return _voiceCount.Global(); }
-  int CurrentVoicesSceneObject(Engine::SceneObject* soundSource) const { return _voiceCount.OnObject(soundSource); }
 
   void OnValidate() override;
   void CleanUp() override;

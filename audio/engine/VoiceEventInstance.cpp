@@ -32,14 +32,7 @@ void VoiceEventInstance::Init(const std::shared_ptr<Configs::VoiceEvent>& event,
   source->SetPanStereo(e.Pan);
   source->SetVolume(e.Volume);
   source->SetOutputAudioMixerGroup(AudioManager::GetAudioMixer("Voice", e.AudioMixer));
-  if (e.Is3D) {
-    source->SetRolloffMode(e.RollOffMode);
-    source->SetMinDistance(e.MinDistance);
-    source->SetMaxDistance(e.MaxDistance);
-    source->SetSpatialBlend(e.SpatialBlend);
-    source->SetSpread(e.SpreadWidth);
-    if (e.RollOffMode == Engine::AudioRolloffMode::Custom) source->SetCustomRolloffCurve(e.AttenuationCurve);
-  }
+  if (e.Is3D) e.ApplySpatialSettings(*source);
   if (e.LowPassFilter) {
     auto* filter = owner->AddComponent<Engine::AudioLowPassFilter>();
     LowPassFilter = Engine::Handle<Engine::AudioLowPassFilter>(filter);
