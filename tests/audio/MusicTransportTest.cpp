@@ -224,4 +224,20 @@ TEST_F(MusicTransportTest, MusicSwitchedOffRefusesRequests) {
   Tonalis::AudioManager::SetMusicEnabled(true);
 }
 
+TEST_F(MusicTransportTest, RandomContainerRedrawsAtTheLoopPoint) {
+  auto heads = Track("Heads", 1), tails = Track("Tails", 1);
+  auto coin = Container<Tonalis::Configs::MusicRandomContainer>("Coin", {heads, tails});
+  coin->RandomOnLoop = true;
+  Register({coin});
+  auto& t = Transport();
+  ASSERT_FALSE(coin->Play(nullptr, 0, nullptr).empty());
+  const auto first = t.ActiveTracks.front();
+  // One bar (60 frames) to the loop point, then the default rules: exit at once, entry a second later.
+  const int frames = FramesUntil([&] { return !t.ActiveTracks.empty() && t.ActiveTracks.front() != first; }, 200);
+  EXPECT_NEAR(frames, 60 + 30, 3);
+  EXPECT_EQ(t.CurrentEvent, coin);
+  EXPECT_NE(t.PlayingStatus, PlayingStatus::Stopping);
+  EXPECT_FALSE(t.PlayingInstances().empty());
+}
+
 }  // namespace
