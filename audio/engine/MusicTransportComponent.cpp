@@ -446,6 +446,10 @@ void MusicTransportComponent::UpdateMusicPlayback() {
             RepostRandom();
           else
             PlayingStatus = PlayingStatus::PendingPostExit;  // the piece plays out its exit and ends
+        } else if (TransitioningStatus == TransitioningStatus::PendingTransition) {
+          // The transition takes the place of the next pass: a new pass would restart the play head and
+          // leave the transition's samples, counted on this pass, unreached.
+          PlayingStatus = PlayingStatus::PendingPostExit;
         } else {
           OnPreEntryAgainPosition();
         }

@@ -433,4 +433,23 @@ TEST_F(MusicTransitionsTest, StingerTriggerOutlivesTheResetAndPlaysInTheNextMusi
   EXPECT_GE(FirstSound(), 0);
 }
 
+// An endless marker loop used to start its next pass at the loop point with an exit-cue transition
+// pending, so the play head restarted and never reached the exit cue; the pending transition now takes
+// the place of the next pass.
+TEST_F(MusicTransitionsTest, ExitCueTransitionLeavesAnEndlessLoopAtItsExit) {
+  auto a = Track("Endless", 2, 1, 4, 0), b = Track("After", 8);
+  ExitRule(*a, TransitionInterval::ExitCue);
+  EntryRule(*b, 0);
+  Register({a, b});
+  auto& t = Transport();
+  a->Play(nullptr, 0, nullptr);
+  Frames(10);
+  t.SetMusicQueue(b, 0);
+  EXPECT_EQ(t.TransitionExitSample, 24000 + 192000);
+  const int frames = FramesUntil([&] { return t.TransitioningStatus != TransitioningStatus::PendingTransition; }, 400);
+  EXPECT_EQ(frames, (24000 + 192000) / kFrameSamples - 10);
+  FramesUntil([&] { return Plays(b); }, 3);
+  EXPECT_TRUE(Plays(b));
+}
+
 }  // namespace
