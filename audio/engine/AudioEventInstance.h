@@ -23,6 +23,7 @@ class SceneObject;
 namespace Tonalis {
 
 namespace Configs {
+class MusicTrack;
 class SoundClip;
 class VoiceEvent;
 class VoiceLimiter;
@@ -171,10 +172,32 @@ class VoiceEventInstance : public AudioEventInstance {
   bool registered_ = false;  // false; joined the event's playing list
 };
 
-// A play of a music track.
+// A play of a music track (MusicTrackInstance.cpp), on one source or, for a track that loops around its
+// pick-up and exit position, on two that take turns so a new pass starts over the tail of the old one.
 class MusicTrackInstance : public AudioEventInstance {
  public:
-  virtual std::string TrackName() const { return {}; }
+  std::shared_ptr<Configs::MusicTrack> MusicTrack;  // none; the track played
+  float _volume = 1;                                // 1; level given to each start of a source
+  Engine::Handle<Engine::AudioSource> _source1;     // none; the first source
+  Engine::Handle<Engine::AudioSource> _source2;     // none; the second, for marker-style loops only
+
+  // Adds the source(s) and filters to the own object and registers with the track.
+  void Init(const std::shared_ptr<Configs::MusicTrack>& track);
+  // Starts the track at `timeSamples` (0 when beyond the clip), on the other source when there are two;
+  // with one source nothing happens while it plays.
+  void Play(float fadeInTime, int timeSamples);
+  void SetOutputBus(const std::shared_ptr<Engine::AudioMixerGroup>& group) override;
+  void SetVolume(float volume) override;
+  void SetPitch(float pitch) override;
+  void SetPan(float pan) override;
+  // The track's asset name; empty when none.
+  virtual std::string TrackName() const;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  bool registered_ = false;  // false; joined the registry through the track
 };
 
 }  // namespace Tonalis

@@ -22,12 +22,20 @@ class MusicTransport {
   // Advances the transport; run by the late-frame pass while a music track play is registered.
   virtual void UpdateMusicPlayback() = 0;
 
-  // The installed transport (not owned), or null.
-  static MusicTransport* Current() { return current_; }
+  // The installed transport (not owned); else the one the factory makes or finds; else null.
+  static MusicTransport* Current() { return current_ != nullptr ? current_ : factory_ != nullptr ? factory_() : nullptr; }
   static void Install(MusicTransport* transport) { current_ = transport; }
+  // Set by music playback once music configs are loaded; the function returns the transport it keeps.
+  static void SetFactory(MusicTransport* (*factory)()) { factory_ = factory; }
+  // Tests: neither an installed transport nor a factory.
+  static void ResetForTests() {
+    current_ = nullptr;
+    factory_ = nullptr;
+  }
 
  private:
   static inline MusicTransport* current_ = nullptr;  // null; not owned
+  static inline MusicTransport* (*factory_)() = nullptr;  // null; makes or finds the transport
 };
 
 }  // namespace Tonalis

@@ -7,6 +7,7 @@
 #include "audio/engine/AudioParameter.h"
 #include "audio/engine/AudioPathSettings.h"
 #include "audio/engine/AudioSwitch.h"
+#include "audio/engine/MusicContainer.h"
 #include "audio/engine/MusicInstrument.h"
 #include "audio/engine/SoundBank.h"
 #include "audio/engine/SoundBlendContainer.h"
@@ -254,6 +255,7 @@ void TnAssetLoader::RegisterConfigTypes() {
   Engine::SettingsAsset::RegisterType<Configs::VoiceLimiter>(Configs::VoiceLimiter::TypeName);
   Engine::SettingsAsset::RegisterType<Configs::AudioSwitch>(Configs::AudioSwitch::TypeName);
   Engine::SettingsAsset::RegisterType<Configs::AudioParameter>(Configs::AudioParameter::TypeName);
+  Configs::MusicContainer::RegisterTypes();
 }
 
 void TnAssetLoader::ResetForTests() { state() = State(); }

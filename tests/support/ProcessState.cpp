@@ -8,6 +8,7 @@
 #include "audio/engine/AudioPathSettings.h"
 #include "audio/engine/BankManager.h"
 #include "audio/engine/EmitterManager.h"
+#include "audio/engine/MusicTransport.h"
 #include "audio/engine/ListenerManager.h"
 #include "audio/engine/MidiManager.h"
 #include "audio/engine/TnAssetLoader.h"
@@ -97,6 +98,7 @@ void ResetProcessState() {
   Tonalis::BankManager::ResetForTests();
   Tonalis::TnAssetLoader::ResetForTests();
   Tonalis::EmitterManager::ResetForTests();
+  Tonalis::MusicTransport::ResetForTests();
   Tonalis::ListenerManager::ResetForTests();
   Tonalis::AudioManager::ResetForTests();
   Tonalis::AudioInitSettings::ResetForTests();
