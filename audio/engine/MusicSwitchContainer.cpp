@@ -17,25 +17,10 @@ void MusicSwitchContainer::Init() {
 }
 
 MusicContainer* MusicSwitchContainer::GetEvent() {
-  if (SwitchEventMappings.empty()) return nullptr;
-  const SwitchEventMapping* chosen = &SwitchEventMappings.front();
-  if (auto group = TnAssetLoader::GetAudioSwitch(AudioSwitchReference.Name)) {
-    if (auto* state = group->GetOrAddSwitchInstance(Components::GlobalAudioEmitter::SceneObject())) {
-      if (SwitchImmediately && _onSwitchChanged) {
-        // Registered at most once on the state.
-        bool present = false;
-        if (state->OnSwitchChanged)
-          present = (state->OnSwitchChanged - _onSwitchChanged).Count() != state->OnSwitchChanged.Count();
-        if (!present) state->OnSwitchChanged += _onSwitchChanged;
-      }
-      for (const auto& mapping : SwitchEventMappings)
-        if (mapping.SwitchName == state->CurrentSwitch) {
-          chosen = &mapping;
-          break;
-        }
-    }
-  }
-  return dynamic_cast<MusicContainer*>(chosen->AudioEvent.get());
+  const SwitchEventMapping* chosen =
+      ChooseSwitchMapping(SwitchEventMappings, AudioSwitchReference.Name, Components::GlobalAudioEmitter::SceneObject(),
+                          SwitchImmediately ? &_onSwitchChanged : nullptr);
+  return chosen != nullptr ? dynamic_cast<MusicContainer*>(chosen->AudioEvent.get()) : nullptr;
 }
 
 void MusicSwitchContainer::OnValidate() {

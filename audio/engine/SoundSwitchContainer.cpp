@@ -16,26 +16,34 @@ void SoundSwitchContainer::Init() {
   });
 }
 
-SoundContainer* SoundSwitchContainer::GetChildByPlayLogic(Engine::SceneObject* soundSource) {
-  if (SwitchEventMappings.empty()) return nullptr;
-  const SwitchEventMapping* chosen = &SwitchEventMappings.front();
-  if (auto group = TnAssetLoader::GetAudioSwitch(AudioSwitchReference.Name)) {
-    if (auto* state = group->GetOrAddSwitchInstance(soundSource)) {
-      if (SwitchImmediately && _onSwitchChanged) {
-        // Once per object: the chain holds this container's re-trigger at most once.
+const SwitchEventMapping* ChooseSwitchMapping(const std::vector<SwitchEventMapping>& mappings,
+                                              const std::string& switchName, Engine::SceneObject* object,
+                                              const Core::CallBack<Engine::SceneObject*>* onChange) {
+  if (mappings.empty()) return nullptr;
+  const SwitchEventMapping* chosen = &mappings.front();
+  if (auto group = TnAssetLoader::GetAudioSwitch(switchName)) {
+    if (auto* state = group->GetOrAddSwitchInstance(object)) {
+      if (onChange != nullptr && *onChange) {
+        // Once per object: the chain holds the callback at most once.
         bool present = false;
         if (state->OnSwitchChanged)
-          present = (state->OnSwitchChanged - _onSwitchChanged).Count() != state->OnSwitchChanged.Count();
-        if (!present) state->OnSwitchChanged += _onSwitchChanged;
+          present = (state->OnSwitchChanged - *onChange).Count() != state->OnSwitchChanged.Count();
+        if (!present) state->OnSwitchChanged += *onChange;
       }
-      for (const auto& mapping : SwitchEventMappings)
+      for (const auto& mapping : mappings)
         if (mapping.SwitchName == state->CurrentSwitch) {
           chosen = &mapping;
           break;
         }
     }
   }
-  return dynamic_cast<SoundContainer*>(chosen->AudioEvent.get());
+  return chosen;
+}
+
+SoundContainer* SoundSwitchContainer::GetChildByPlayLogic(Engine::SceneObject* soundSource) {
+  const SwitchEventMapping* chosen = ChooseSwitchMapping(SwitchEventMappings, AudioSwitchReference.Name, soundSource,
+                                                         SwitchImmediately ? &_onSwitchChanged : nullptr);
+  return chosen != nullptr ? dynamic_cast<SoundContainer*>(chosen->AudioEvent.get()) : nullptr;
 }
 
 void SoundSwitchContainer::OnValidate() {

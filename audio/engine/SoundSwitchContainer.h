@@ -15,6 +15,13 @@ struct SwitchEventMapping {
   std::shared_ptr<Configs::AudioEvent> AudioEvent;  // none; the sound event played for it
 };
 
+// The mapping for the current value of the switch group `switchName` on `object`, else the first mapping;
+// null without mappings. With `onChange`, also registers it on that object's switch state, at most once.
+// Sound and music switch containers both choose through it.
+const SwitchEventMapping* ChooseSwitchMapping(const std::vector<SwitchEventMapping>& mappings,
+                                              const std::string& switchName, Engine::SceneObject* object,
+                                              const Core::CallBack<Engine::SceneObject*>* onChange);
+
 class SoundSwitchContainer : public SoundContainer {
  public:
   Configs::AudioSwitchReference AudioSwitchReference;  // empty name; the switch group
